@@ -1,0 +1,58 @@
+# Every target installs what it needs first, then drives CMake.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+TEST_ENV := QT_QPA_PLATFORM=offscreen
+SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1 \
+           LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: deps build test test-plain test-asan tsan run demo render bench clean
+
+deps:
+	@scripts/install-deps
+
+build/build.ninja: | deps
+	@cmake -S . -B build -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: deps build/build.ninja
+	@cmake --build build -j $(JOBS)
+
+test-plain: build
+	@$(TEST_ENV) ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 300
+
+build-asan/build.ninja: | deps
+	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DK5830_SANITIZE=address,undefined $(CMAKE_FLAGS) >/dev/null
+
+test-asan: deps build-asan/build.ninja
+	@cmake --build build-asan -j $(JOBS)
+	@$(TEST_ENV) $(SAN_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 600
+
+# The whole suite, then the same suite under AddressSanitizer and UBSan.
+test: test-plain test-asan
+
+build-tsan/build.ninja: | deps
+	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DK5830_SANITIZE=thread $(CMAKE_FLAGS) >/dev/null
+
+# The threaded tests under ThreadSanitizer (not part of `make test`).
+tsan: deps build-tsan/build.ninja
+	@cmake --build build-tsan -j $(JOBS)
+	@$(TEST_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900 -L threads
+
+run: build
+	@scripts/run-program
+
+demo: build
+	@scripts/demo
+
+render: build
+	@scripts/render-panels
+
+bench: build
+	@scripts/bench
+
+clean:
+	rm -rf build build-asan build-tsan

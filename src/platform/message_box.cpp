@@ -1,0 +1,35 @@
+#include "platform/message_box.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex& HandlerMutex() {
+    static std::mutex m;
+    return m;
+}
+
+MessageHandler& Handler() {
+    static MessageHandler h;
+    return h;
+}
+
+}  // namespace
+
+MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons) {
+    MessageHandler h;
+    {
+        std::lock_guard<std::mutex> lock(HandlerMutex());
+        h = Handler();
+    }
+    // Called outside the lock: a box may stay open for a long time and other
+    // threads must still be able to show theirs.
+    return h ? h(text, buttons) : MsgAnswer::Ok;
+}
+
+MessageHandler SetMessageHandler(MessageHandler handler) {
+    std::lock_guard<std::mutex> lock(HandlerMutex());
+    MessageHandler previous = std::move(Handler());
+    Handler() = std::move(handler);
+    return previous;
+}
