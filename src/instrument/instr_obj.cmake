@@ -1,0 +1,3 @@
+target_sources(k5830_core PRIVATE
+  instr_obj.cpp
+)
