@@ -1,0 +1,74 @@
+// The main panel object: lives for the whole run, keeps the base channel, the
+// scan list and the last readings, and drives the reading cycle from Tick.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/panel.h"
+#include "panels/measure/reading_state.h"
+
+class CInstrObj;
+class CPan1Dlg;
+class CTrigWaitDlg;
+
+class CPan1Obj : public CPanel {
+    Q_OBJECT
+
+public:
+    static constexpr int kReadingCount = 10;
+    static constexpr int kMinBase = 10;
+    static constexpr int kMaxBase = 502;
+    static constexpr uint32_t kGuardMs = 75;
+    static constexpr int32_t kMeasuringBit = 16;
+    using Readings = std::array<double, kReadingCount>;
+
+    CPan1Obj();
+    ~CPan1Obj() override;
+
+    void Synchronize() override;
+    void Show() override;
+    void Tick() override;
+
+    // Starts a new reader thread; only from readerState 0.
+    void StartReader();
+    // Asks the reader to stop and yields until it is neither starting nor
+    // waiting (readerState 1 or 3); used before commands and on stop.
+    void StopReaderAndWait();
+
+    // The ten values as one consistent set, and their replacement.
+    Readings GetReadings() const;
+    void SetReadings(const Readings& values);
+
+    // The shown dialog, or null.
+    CPan1Dlg* Dlg() const;
+
+    CTrigWaitDlg* trigWaitDlg = nullptr;
+    int readingsBlank = 1;
+    std::atomic<int32_t> readerState{kReaderNone};
+    std::atomic<int32_t> paused{0};
+    std::atomic<uint32_t> lastStartTick{0};
+    std::atomic<int32_t> cvtBase{kMinBase};
+    std::string scanListText;
+    std::mutex readerLock;
+    std::atomic<int32_t> stopReader{0};
+
+private:
+    static void ReaderMain(CPan1Obj* panel, CInstrObj* instrument);
+    void TickSingleReading(CPan1Dlg* dlg);
+    void TickAutoStart(CPan1Dlg* dlg);
+    void TickAutoStop(CPan1Dlg* dlg);
+    void TickAutoRunning(CPan1Dlg* dlg);
+    bool Guarded() const;
+    void DestroyTrigWaitDlg();
+    void JoinReader();
+
+    // Guards only the copy of readings, so a repaint never sees half a set.
+    mutable std::mutex readingsMutex;
+    Readings readings;
+    std::thread readerThread;
+};
