@@ -1,0 +1,208 @@
+#include "instr_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 5000;
+constexpr int kClearTimeoutMs = 5000;
+// The line a table resource's instrument takes as a device clear; it answers
+// with the same line once its input and output are clear.
+constexpr const char* kClearLine = "&DCL";
+
+using Clock = std::chrono::steady_clock;
+
+int RemainingMs(Clock::time_point deadline, bool forever) {
+    if (forever) return -1;
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+}  // namespace
+
+InstrSession::InstrSession(ResourceRow row, bool socket) : row_(std::move(row)), socket_(socket) {}
+
+InstrSession::~InstrSession() { Close(); }
+
+ViStatus InstrSession::Open() { return link_.Connect(row_.host, row_.port, kConnectTimeoutMs); }
+
+void InstrSession::Close() {
+    if (closed_.exchange(true)) return;
+    clearing_ = true;
+    link_.Cancel();
+    std::lock_guard<std::mutex> read(readMutex_);
+    std::lock_guard<std::mutex> write(writeMutex_);
+    link_.Close();
+}
+
+int InstrSession::TimeoutMs() const {
+    ViUInt32 t = timeoutMs_;
+    return t == VI_TMO_INFINITE ? -1 : static_cast<int>(std::min<ViUInt32>(t, 0x7FFFFFFF));
+}
+
+ViStatus InstrSession::GetAttribute(ViAttr attribute, void* value) {
+    if (!value) return VI_ERROR_USER_BUF;
+    auto put16 = [value](const auto& field) {
+        if (!field) return VI_ERROR_NSUP_ATTR;
+        std::memcpy(value, &*field, sizeof *field);
+        return VI_SUCCESS;
+    };
+    switch (attribute) {
+    case VI_ATTR_INTF_TYPE:
+        if (socket_) {
+            ViUInt16 type = VI_INTF_TCPIP;
+            std::memcpy(value, &type, sizeof type);
+            return VI_SUCCESS;
+        }
+        return put16(row_.interfaceType);
+    case VI_ATTR_MANF_ID: return put16(row_.manufacturerId);
+    case VI_ATTR_MODEL_CODE: return put16(row_.modelCode);
+    case VI_ATTR_SLOT: return put16(row_.slot);
+    case VI_ATTR_TMO_VALUE: {
+        ViUInt32 t = timeoutMs_;
+        std::memcpy(value, &t, sizeof t);
+        return VI_SUCCESS;
+    }
+    case VI_ATTR_TERMCHAR: {
+        unsigned char c = termChar_;
+        std::memcpy(value, &c, sizeof c);
+        return VI_SUCCESS;
+    }
+    case VI_ATTR_TERMCHAR_EN:
+    case VI_ATTR_SEND_END_EN:
+    case VI_ATTR_TCPIP_NODELAY: {
+        ViUInt16 on = attribute == VI_ATTR_TERMCHAR_EN ? termCharEnabled_.load()
+                      : attribute == VI_ATTR_SEND_END_EN ? sendEnd_.load()
+                                                          : 1;
+        std::memcpy(value, &on, sizeof on);
+        return VI_SUCCESS;
+    }
+    default: return VI_ERROR_NSUP_ATTR;
+    }
+}
+
+ViStatus InstrSession::SetAttribute(ViAttr attribute, ViAttrState value) {
+    switch (attribute) {
+    case VI_ATTR_TMO_VALUE:
+        if (value > 0xFFFFFFFFull) return VI_ERROR_NSUP_ATTR_STATE;
+        timeoutMs_ = static_cast<ViUInt32>(value);
+        return VI_SUCCESS;
+    case VI_ATTR_TERMCHAR:
+        if (value > 0xFF) return VI_ERROR_NSUP_ATTR_STATE;
+        termChar_ = static_cast<unsigned char>(value);
+        return VI_SUCCESS;
+    case VI_ATTR_TERMCHAR_EN:
+    case VI_ATTR_SEND_END_EN:
+    case VI_ATTR_TCPIP_NODELAY:
+        if (value > 1) return VI_ERROR_NSUP_ATTR_STATE;
+        if (attribute == VI_ATTR_TERMCHAR_EN) termCharEnabled_ = value != 0;
+        if (attribute == VI_ATTR_SEND_END_EN) sendEnd_ = value != 0;
+        return VI_SUCCESS;  // the link always runs with TCP_NODELAY
+    case VI_ATTR_INTF_TYPE:
+    case VI_ATTR_MANF_ID:
+    case VI_ATTR_MODEL_CODE:
+    case VI_ATTR_SLOT: return VI_ERROR_ATTR_READONLY;
+    default: return VI_ERROR_NSUP_ATTR;
+    }
+}
+
+ViStatus InstrSession::Write(const ViByte* buffer, ViUInt32 count, ViUInt32* written) {
+    if (written) *written = 0;
+    if (!buffer && count > 0) return VI_ERROR_USER_BUF;
+    std::lock_guard<std::mutex> lock(writeMutex_);
+    if (closed_) return VI_ERROR_INV_OBJECT;
+    ViStatus status = link_.Send(buffer, count, TimeoutMs());
+    if (status == VI_SUCCESS && written) *written = count;
+    return status == VI_ERROR_ABORT ? VI_ERROR_TMO : status;
+}
+
+ViStatus InstrSession::Read(ViByte* buffer, ViUInt32 count, ViUInt32* read) {
+    if (read) *read = 0;
+    if (!buffer) return VI_ERROR_USER_BUF;
+    std::lock_guard<std::mutex> lock(readMutex_);
+    if (closed_) return VI_ERROR_INV_OBJECT;
+    const bool forever = TimeoutMs() < 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : TimeoutMs());
+    const bool stopAtTerm = !socket_ || termCharEnabled_;
+    const char term = socket_ ? static_cast<char>(termChar_.load()) : '\n';
+    ViUInt32 done = 0;
+    for (;;) {
+        if (clearing_) {
+            if (read) *read = done;
+            return VI_ERROR_ABORT;
+        }
+        size_t available = input_.size() - inputPos_;
+        size_t want = std::min<size_t>(available, count - done);
+        const char* from = input_.data() + inputPos_;
+        const void* hit = stopAtTerm ? std::memchr(from, term, want) : nullptr;
+        size_t take = hit ? static_cast<const char*>(hit) - from + 1 : want;
+        std::memcpy(buffer + done, from, take);
+        done += static_cast<ViUInt32>(take);
+        inputPos_ += take;
+        if (inputPos_ == input_.size()) {
+            input_.clear();
+            inputPos_ = 0;
+        }
+        if (hit) {
+            if (read) *read = done;
+            return socket_ ? VI_SUCCESS_TERM_CHAR : VI_SUCCESS;
+        }
+        if (done == count) {
+            if (read) *read = done;
+            return VI_SUCCESS_MAX_CNT;
+        }
+        if (inputPos_ > 0) {
+            input_.erase(0, inputPos_);
+            inputPos_ = 0;
+        }
+        ViStatus status = link_.Receive(input_, RemainingMs(deadline, forever));
+        if (status != VI_SUCCESS) {
+            if (read) *read = done;
+            return status;
+        }
+    }
+}
+
+ViStatus InstrSession::Clear() {
+    std::lock_guard<std::mutex> one(clearMutex_);
+    if (closed_) return VI_ERROR_INV_OBJECT;
+    clearing_ = true;
+    link_.Cancel();  // a read waiting in another thread gives up now
+    std::lock_guard<std::mutex> lock(readMutex_);
+    link_.ResetCancel();
+    clearing_ = false;
+    input_.clear();
+    inputPos_ = 0;
+    if (socket_) return link_.ReceiveAvailable(input_) == VI_SUCCESS
+                            ? (input_.clear(), VI_SUCCESS)
+                            : VI_ERROR_CONN_LOST;
+    return ClearDevice();
+}
+
+// Sends the clear line with a number of its own and discards everything up to
+// the instrument's echo of it, so no reply from before the clear survives.
+ViStatus InstrSession::ClearDevice() {
+    std::string line = std::string(kClearLine) + " " + std::to_string(++clearCount_);
+    std::string message = line + "\n";
+    {
+        std::lock_guard<std::mutex> write(writeMutex_);
+        ViStatus status = link_.Send(message.data(), message.size(), kClearTimeoutMs);
+        if (status != VI_SUCCESS) return status;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kClearTimeoutMs);
+    for (;;) {
+        size_t at = input_.find(message);
+        if (at != std::string::npos && (at == 0 || input_[at - 1] == '\n')) {
+            input_.erase(0, at + message.size());
+            return VI_SUCCESS;
+        }
+        ViStatus status = link_.Receive(input_, RemainingMs(deadline, false));
+        if (status != VI_SUCCESS) {
+            input_.clear();
+            return status;
+        }
+    }
+}

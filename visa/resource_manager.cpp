@@ -1,0 +1,88 @@
+#include "resource_manager.h"
+
+#include <cctype>
+#include <cstring>
+
+ViStatus ResourceManager::GetAttribute(ViAttr, void*) { return VI_ERROR_NSUP_ATTR; }
+ViStatus ResourceManager::SetAttribute(ViAttr, ViAttrState) { return VI_ERROR_NSUP_ATTR; }
+
+std::vector<std::string> ResourceManager::Search(const std::string& expression) const {
+    std::vector<std::string> found;
+    for (const auto& row : table_.Rows())
+        if (MatchesVisaExpression(expression, row.name)) found.push_back(row.name);
+    return found;
+}
+
+namespace {
+
+// One element of an expression: a set of characters (or any), maybe repeated.
+struct Atom {
+    bool any = false;
+    bool negate = false;
+    std::string chars;
+    bool repeated = false;
+    bool Matches(char c) const {
+        if (any) return true;
+        char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        bool in = false;
+        for (char s : chars)
+            if (std::tolower(static_cast<unsigned char>(s)) == lower) in = true;
+        return in != negate;
+    }
+};
+
+bool Compile(const std::string& expression, std::vector<Atom>* atoms) {
+    for (size_t i = 0; i < expression.size(); ++i) {
+        char c = expression[i];
+        if (c == '*') {
+            if (atoms->empty() || atoms->back().repeated) return false;
+            atoms->back().repeated = true;
+            continue;
+        }
+        Atom atom;
+        if (c == '?') {
+            atom.any = true;
+        } else if (c == '[') {
+            size_t close = expression.find(']', i + 1);
+            if (close == std::string::npos) return false;
+            std::string set = expression.substr(i + 1, close - i - 1);
+            if (!set.empty() && set[0] == '^') {
+                atom.negate = true;
+                set.erase(0, 1);
+            }
+            for (size_t k = 0; k < set.size(); ++k) {
+                if (k + 2 < set.size() && set[k + 1] == '-') {
+                    for (char r = set[k]; r <= set[k + 2]; ++r) atom.chars += r;
+                    k += 2;
+                } else {
+                    atom.chars += set[k];
+                }
+            }
+            i = close;
+        } else {
+            if (c == '\\' && i + 1 < expression.size()) c = expression[++i];
+            atom.chars = std::string(1, c);
+        }
+        atoms->push_back(atom);
+    }
+    return true;
+}
+
+bool MatchFrom(const std::vector<Atom>& atoms, size_t a, const std::string& text, size_t t) {
+    if (a == atoms.size()) return t == text.size();
+    const Atom& atom = atoms[a];
+    if (atom.repeated) {
+        for (size_t k = t;; ++k) {
+            if (MatchFrom(atoms, a + 1, text, k)) return true;
+            if (k == text.size() || !atom.Matches(text[k])) return false;
+        }
+    }
+    return t < text.size() && atom.Matches(text[t]) && MatchFrom(atoms, a + 1, text, t + 1);
+}
+
+}  // namespace
+
+bool MatchesVisaExpression(const std::string& expression, const std::string& text) {
+    std::vector<Atom> atoms;
+    return Compile(expression, &atoms) && MatchFrom(atoms, 0, text, 0);
+}

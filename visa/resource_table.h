@@ -1,0 +1,34 @@
+// The table of instruments our VISA library knows: one row per resource, read
+// from the text file named by K5830_VISA_RESOURCES.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ResourceRow {
+    std::string name;  // as written in the table, e.g. VXI0::24::INSTR
+    std::string host;
+    std::string port;
+    std::optional<uint16_t> interfaceType;
+    std::optional<uint16_t> manufacturerId;
+    std::optional<uint16_t> modelCode;
+    std::optional<int16_t> slot;
+};
+
+class ResourceTable {
+public:
+    // Reads the file named by K5830_VISA_RESOURCES; an unset variable gives an
+    // empty table. Rows that cannot be read are reported on stderr and skipped.
+    static ResourceTable FromEnvironment();
+    // Parses table text; problems go to errors as "line N: reason".
+    static ResourceTable Parse(const std::string& text, std::vector<std::string>* errors);
+
+    const std::vector<ResourceRow>& Rows() const { return rows_; }
+    // The row whose name equals resource, ignoring case, or null.
+    const ResourceRow* Find(const std::string& resource) const;
+
+private:
+    std::vector<ResourceRow> rows_;
+};

@@ -1,0 +1,143 @@
+#include "tcp_link.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+TcpLink::~TcpLink() { Close(); }
+
+void TcpLink::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+    fd_ = wakeFd_ = -1;
+}
+
+ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int timeoutMs) {
+    Close();
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || !found)
+        return VI_ERROR_RSRC_NFOUND;
+    ViStatus status = VI_ERROR_RSRC_NFOUND;
+    for (addrinfo* a = found; a && status != VI_SUCCESS; a = a->ai_next) {
+        int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                          a->ai_protocol);
+        if (fd < 0) continue;
+        fd_ = fd;
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+            status = VI_SUCCESS;
+        } else if (errno == EINPROGRESS) {
+            status = Wait(POLLOUT, timeoutMs);
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (status == VI_SUCCESS &&
+                (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0))
+                status = VI_ERROR_RSRC_NFOUND;
+        }
+        if (status != VI_SUCCESS) {
+            ::close(fd);
+            fd_ = -1;
+        }
+    }
+    freeaddrinfo(found);
+    if (status != VI_SUCCESS) return status;
+    int one = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ < 0) {
+        Close();
+        return VI_ERROR_SYSTEM_ERROR;
+    }
+    return VI_SUCCESS;
+}
+
+// Waits until fd_ is ready for events, the time runs out or Cancel() is called.
+ViStatus TcpLink::Wait(short events, int timeoutMs) {
+    pollfd fds[2] = {{fd_, events, 0}, {wakeFd_, POLLIN, 0}};
+    nfds_t count = wakeFd_ >= 0 ? 2 : 1;
+    for (;;) {
+        int ready = ::poll(fds, count, timeoutMs < 0 ? -1 : timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;  // a signal: wait on (time-out restarts)
+        if (ready < 0) return VI_ERROR_SYSTEM_ERROR;
+        if (ready == 0) return VI_ERROR_TMO;
+        if (count == 2 && (fds[1].revents & POLLIN)) return VI_ERROR_ABORT;
+        return VI_SUCCESS;  // ready, or an error condition that the next call reports
+    }
+}
+
+ViStatus TcpLink::Send(const void* data, size_t size, int timeoutMs) {
+    if (fd_ < 0) return VI_ERROR_CONN_LOST;
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t sent = ::send(fd_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent > 0) {
+            bytes += sent;
+            size -= static_cast<size_t>(sent);
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            ViStatus status = Wait(POLLOUT, timeoutMs);
+            if (status != VI_SUCCESS) return status;
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return VI_ERROR_CONN_LOST;
+        }
+    }
+    return VI_SUCCESS;
+}
+
+ViStatus TcpLink::ReceiveAvailable(std::string& into) {
+    if (fd_ < 0) return VI_ERROR_CONN_LOST;
+    char chunk[16384];
+    for (;;) {
+        ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got > 0) {
+            into.append(chunk, static_cast<size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return VI_SUCCESS;
+        return VI_ERROR_CONN_LOST;  // closed by the peer, or reset
+    }
+}
+
+ViStatus TcpLink::Receive(std::string& into, int timeoutMs) {
+    if (fd_ < 0) return VI_ERROR_CONN_LOST;
+    ViStatus status = Wait(POLLIN, timeoutMs);
+    if (status != VI_SUCCESS) return status;
+    char chunk[16384];
+    for (;;) {
+        ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got > 0) {
+            into.append(chunk, static_cast<size_t>(got));
+            return VI_SUCCESS;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return VI_SUCCESS;
+        return VI_ERROR_CONN_LOST;
+    }
+}
+
+void TcpLink::Cancel() {
+    if (wakeFd_ < 0) return;
+    uint64_t one = 1;
+    ssize_t ignored = ::write(wakeFd_, &one, sizeof one);
+    (void)ignored;
+}
+
+void TcpLink::ResetCancel() {
+    if (wakeFd_ < 0) return;
+    uint64_t value = 0;
+    ssize_t ignored = ::read(wakeFd_, &value, sizeof value);
+    (void)ignored;
+}

@@ -1,0 +1,36 @@
+// One TCP connection of a VISA session, with time-outs on every wait and a
+// wake-up that lets another thread cancel a wait in progress.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "visa_api.h"
+
+class TcpLink {
+public:
+    TcpLink() = default;
+    ~TcpLink();
+    TcpLink(const TcpLink&) = delete;
+    TcpLink& operator=(const TcpLink&) = delete;
+
+    // Connects with TCP_NODELAY set; VI_ERROR_RSRC_NFOUND when refused or
+    // unreachable, VI_ERROR_TMO when it takes longer than timeoutMs.
+    ViStatus Connect(const std::string& host, const std::string& port, int timeoutMs);
+    // Sends all bytes; timeoutMs < 0 waits for ever.
+    ViStatus Send(const void* data, size_t size, int timeoutMs);
+    // Waits for data and appends what arrived to into. VI_ERROR_ABORT when
+    // Cancel() woke the wait, VI_ERROR_CONN_LOST when the peer closed.
+    ViStatus Receive(std::string& into, int timeoutMs);
+    // Appends whatever has already arrived, without waiting.
+    ViStatus ReceiveAvailable(std::string& into);
+
+    void Cancel();
+    void ResetCancel();
+    void Close();
+
+private:
+    ViStatus Wait(short events, int timeoutMs);
+    int fd_ = -1;
+    int wakeFd_ = -1;
+};
