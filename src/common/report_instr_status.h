@@ -1,0 +1,32 @@
+// Turns the status of a failed instrument operation into messages for the
+// operator. Called on the user-interface thread and on worker threads; its
+// message boxes go through ShowMessage, which works from any thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class CInstrObj;
+
+// Driver statuses with a report of their own.
+constexpr int32_t kStatusErrorQueue = static_cast<int32_t>(0xBFFC0D07u);  // errors queued
+constexpr int32_t kStatusReentrant = static_cast<int32_t>(0xBFFC0D0Fu);   // operation busy
+constexpr int32_t kStatusTimeout = static_cast<int32_t>(0xBFFF0015u);     // VISA time-out
+
+// Shows what status means: each queued error after a beep (error queue),
+// "Reentrant", "Time Out !", or the driver's text for any other status.
+// Then asks the main window to poll more slowly (the slowdown hook).
+void ReportInstrStatus(int32_t status);
+
+// The instrument whose error queue and status texts are read; none: only
+// the fixed messages are shown.
+void SetReportInstrument(CInstrObj* instrument);
+
+// Set by the application shell: stops the main window's timer 1 and starts it
+// again with 300 ms. Called at the end of every report, from the reporting
+// thread. Until it is set, nothing happens.
+void SetTimerSlowdownHook(std::function<void()> hook);
+
+// Optional, set by the application shell: stops timer 1 while the report's
+// message boxes are open. Called at the start of every report.
+void SetTimerStopHook(std::function<void()> hook);
