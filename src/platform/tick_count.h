@@ -5,3 +5,7 @@
 #include <cstdint>
 
 uint32_t GetTickCount();
+
+// Milliseconds from start to now, correct across a wrap of the count as long
+// as less than 49.7 days lie between them.
+inline uint32_t TicksElapsed(uint32_t start, uint32_t now) { return now - start; }
