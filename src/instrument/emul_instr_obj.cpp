@@ -86,7 +86,9 @@ void CEmulInstrObj::Reset() {
     timeout_ = 10000;
 }
 
-const char* CEmulInstrObj::SelfTest() { return Keep(kSlotSelfTest, LoadString(kSelfTestPassedString)); }
+const char* CEmulInstrObj::SelfTest() {
+    return Keep(kSlotSelfTest, LoadString(kSelfTestPassedString));
+}
 
 void CEmulInstrObj::SetTimeout(int32_t milliseconds) {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -60,11 +60,8 @@ TEST(ParseChannelList, KeepsTheFirst64NumbersOfALongerText) {
     std::string seventy;
     for (int i = 0; i < 70; ++i) seventy += std::to_string(i) + ",";
     const std::vector<Case> cases = {
-        {"0:99", 0, 63},
-        {"100:163,5", 100, 163},
-        {"0:62,7,8,9", 0, 7},
-        {seventy, 0, 63},
-        {"0:40000", 0, 63},
+        {"0:99", 0, 63},  {"100:163,5", 100, 163}, {"0:62,7,8,9", 0, 7},
+        {seventy, 0, 63}, {"0:40000", 0, 63},
     };
     for (const Case& c : cases) {
         const ChannelSet set = ParseChannelList(c.text);

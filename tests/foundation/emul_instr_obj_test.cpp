@@ -36,10 +36,10 @@ TEST_F(EmulInstrObjTest, TriggerAndArmSourcesAcceptTheirOwnSets) {
         const char* arm;      // arm source afterwards, from "IMM"
     };
     const std::vector<Case> cases = {
-        {"BUS", "BUS", "BUS"},       {"ext", "EXT", "EXT"},       {"Scp", "SCP", "SCP"},
-        {"TIM", "TIM", "IMM"},       {"ttlt3", "TTLT3", "TTLT3"}, {"TTLTRIG7", "TTLTRIG7", "TTLTRIG7"},
-        {"TIMER", "IMM", "IMM"},     {"HOLD", "IMM", "IMM"},      {"TTL", "IMM", "IMM"},
-        {" BUS", "IMM", "IMM"},      {"", "IMM", "IMM"},          {nullptr, "IMM", "IMM"},
+        {"BUS", "BUS", "BUS"},   {"ext", "EXT", "EXT"},       {"Scp", "SCP", "SCP"},
+        {"TIM", "TIM", "IMM"},   {"ttlt3", "TTLT3", "TTLT3"}, {"TTLTRIG7", "TTLTRIG7", "TTLTRIG7"},
+        {"TIMER", "IMM", "IMM"}, {"HOLD", "IMM", "IMM"},      {"TTL", "IMM", "IMM"},
+        {" BUS", "IMM", "IMM"},  {"", "IMM", "IMM"},          {nullptr, "IMM", "IMM"},
     };
     for (const Case& c : cases) {
         CEmulInstrObj emul;
@@ -80,7 +80,7 @@ TEST_F(EmulInstrObjTest, PerChannelStoreReachesOnlyTheListedChannels) {
         const char* gain;
     };
     const std::vector<Case> cases = {
-        {"100", "64"}, {"0", "64"}, {"101", "64"}, {"1", "64"}, {"102", ".5"},
+        {"100", "64"}, {"0", "64"}, {"101", "64"}, {"1", "64"},   {"102", ".5"},
         {"164", ""},   {"64", ""},  {"-1", ""},    {"abc", "64"}, {"", "64"},
     };
     for (const Case& c : cases) EXPECT_STREQ(emul_.GetInputGain(c.chan), c.gain) << c.chan;
@@ -96,7 +96,9 @@ TEST_F(EmulInstrObjTest, EachSetterStoresIntoItsOwnField) {
     const auto text = [](const char* t) { return Text(t); };
     const std::vector<Case> cases = {
         {"filter", [](CEmulInstrObj& e) { e.SetInputFilterFreq("(@105,140)", "100"); },
-         [&](CEmulInstrObj& e) { return text(e.GetInputFilterFreq("140")) + text(e.GetInputFilterFreq("105")); },
+         [&](CEmulInstrObj& e) {
+             return text(e.GetInputFilterFreq("140")) + text(e.GetInputFilterFreq("105"));
+         },
          "100100"},
         {"voltage", [](CEmulInstrObj& e) { e.SetOutputVoltAmpl("140", "16"); },
          [&](CEmulInstrObj& e) { return text(e.GetOutputVoltAmpl("140")); }, "16"},
@@ -165,8 +167,9 @@ TEST_F(EmulInstrObjTest, ReadCvtGivesEmptyReadingsWithinTheBuffer) {
         bool given;
     };
     const std::vector<Case> cases = {
-        {502, 10, true}, {0, 512, true}, {511, 1, true}, {5, 0, true},
-        {503, 10, false}, {-1, 2, false}, {0, -1, false}, {0, 513, false}, {2147483000, 1000, false},
+        {502, 10, true}, {0, 512, true},   {511, 1, true},
+        {5, 0, true},    {503, 10, false}, {-1, 2, false},
+        {0, -1, false},  {0, 513, false},  {2147483000, 1000, false},
     };
     for (const Case& c : cases) {
         const double* r = emul_.ReadCvt(c.first, c.count);

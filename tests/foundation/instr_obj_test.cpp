@@ -31,10 +31,12 @@ TEST(InstrObjDefaults, VariantsWithoutOverridesAnswerTheDefaults) {
         std::string answer;
     };
     const std::vector<Case> cases = {
-        {"GetQuesCondition", [](CInstrObj& i) { return std::to_string(i.GetQuesCondition()); }, "0"},
+        {"GetQuesCondition", [](CInstrObj& i) { return std::to_string(i.GetQuesCondition()); },
+         "0"},
         {"GetQuesCondition2", [](CInstrObj& i) { return std::to_string(i.GetQuesCondition2()); },
          "0"},
-        {"GetOperCondition", [](CInstrObj& i) { return std::to_string(i.GetOperCondition()); }, "0"},
+        {"GetOperCondition", [](CInstrObj& i) { return std::to_string(i.GetOperCondition()); },
+         "0"},
         {"GetStatusByte", [](CInstrObj& i) { return std::to_string(i.GetStatusByte()); }, "0"},
         {"QueryOpc", [](CInstrObj& i) { return std::to_string(i.QueryOpc()); }, "1"},
         {"ReservedE", [](CInstrObj& i) { return std::to_string(i.ReservedE()); }, "-1"},
@@ -129,8 +131,8 @@ TEST(FindScp, FindsTheRecordHoldingTheChannel) {
         int32_t record;
     };
     const std::vector<Case> cases = {
-        {3, 0},  {103, 0},  {0, 0},   {7, 0},    {8, 1},    {100, 0},
-        {63, 7}, {163, 7},  {64, -1}, {164, -1}, {-1, -1},  {99, -1},
+        {3, 0},  {103, 0}, {0, 0},   {7, 0},    {8, 1},   {100, 0},
+        {63, 7}, {163, 7}, {64, -1}, {164, -1}, {-1, -1}, {99, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(emul.FindScp(c.channel), c.record) << c.channel;
 }

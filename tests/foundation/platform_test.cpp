@@ -17,11 +17,8 @@ TEST(TickCount, ElapsedTimeSurvivesTheWrap) {
         uint32_t elapsed;
     };
     const std::vector<Case> cases = {
-        {100, 250, 150},
-        {0xFFFFFFF0u, 0x10u, 0x20u},
-        {0xFFFFFFFFu, 0u, 1u},
-        {7, 7, 0},
-        {0u, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {100, 250, 150}, {0xFFFFFFF0u, 0x10u, 0x20u},    {0xFFFFFFFFu, 0u, 1u},
+        {7, 7, 0},       {0u, 0xFFFFFFFFu, 0xFFFFFFFFu},
     };
     for (const Case& c : cases) EXPECT_EQ(TicksElapsed(c.start, c.now), c.elapsed) << c.start;
 }

@@ -14,8 +14,8 @@ TEST(TrimBlanks, RemovesOnlyLeadingAndTrailingSpaces) {
         std::string trimmed;
     };
     const std::vector<Case> cases = {
-        {"  a b  ", "a b"}, {"   ", ""},       {"", ""},        {"x", "x"},
-        {"\tx\t", "\tx\t"}, {" \t x \t ", "\t x \t"}, {"a  ", "a"}, {"  a", "a"},
+        {"  a b  ", "a b"},       {"   ", ""},  {"", ""},     {"x", "x"}, {"\tx\t", "\tx\t"},
+        {" \t x \t ", "\t x \t"}, {"a  ", "a"}, {"  a", "a"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -42,8 +42,7 @@ TEST(FindCharFrom, FindsAtOrAfterStart) {
         {"abc", 0, 'a', 0},   {"abc", -4, 'a', 0},  {"abc", 0, 'z', -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FindCharFrom(c.text, c.start, c.ch), c.position)
-            << c.text << " from " << c.start;
+        EXPECT_EQ(FindCharFrom(c.text, c.start, c.ch), c.position) << c.text << " from " << c.start;
     }
 }
 
