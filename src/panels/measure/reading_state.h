@@ -6,11 +6,11 @@
 #include <cstdint>
 
 enum ReadingState : int32_t {
-    kReadingIdle = 0,         // nothing pending
-    kReadingSingle = 1,       // a single reading is pending
-    kAutoUpdateStart = 2,     // auto update is to start
-    kAutoUpdateStop = 3,      // auto update is to stop
-    kAutoUpdateRunning = 4,   // auto update is running
+    kReadingIdle = 0,        // nothing pending
+    kReadingSingle = 1,      // a single reading is pending
+    kAutoUpdateStart = 2,    // auto update is to start
+    kAutoUpdateStop = 3,     // auto update is to stop
+    kAutoUpdateRunning = 4,  // auto update is running
 };
 
 enum ReaderThreadState : int32_t {

@@ -1,0 +1,447 @@
+#include "panels/measure/pan1_dlg.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/main_wnd.h"
+#include "app/sfp_app.h"
+#include "common/bitmap_pane.h"
+#include "common/dialog_units.h"
+#include "common/lamp_button.h"
+#include "common/panel_color.h"
+#include "common/readout.h"
+#include "common/report_instr_status.h"
+#include "instrument/instr_obj.h"
+#include "panels/measure/pan1_obj.h"
+#include "panels/trigger/trig_wait_dlg.h"
+#include "platform/message_box.h"
+#include "platform/tick_count.h"
+#include "resources/measure_ids.h"
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr int kTitleString = 67;
+constexpr int kCaptionString = 68;
+constexpr int kBogusStateString = 79;
+constexpr int kBaseRangeString = 117;
+constexpr uint16_t kNoSlot = 32000;
+constexpr QRgb kLampBackground = 0xC0C0C0;
+// "ROUT:SEQ:DEF (@" and ")" around the list must fit the 255-character command.
+constexpr int kScanListLimit = CPan1Dlg::kCommandLimit - 17;
+const char* const kSendError = "ERROR sending command";
+
+CInstrObj* Instrument() { return CSfpApp::Instance()->instrument.get(); }
+std::atomic<int32_t>& AppReadingState() { return CSfpApp::Instance()->readingState; }
+
+bool Measuring(CInstrObj* instrument) {
+    return (instrument->GetOperCondition() & CPan1Obj::kMeasuringBit) != 0;
+}
+
+// Only these two sources wait for a software trigger; the reply is compared
+// exactly, so "hold" does not count.
+bool WaitsForSoftwareTrigger(const char* source) {
+    return source && (std::strcmp(source, "HOLD") == 0 || std::strcmp(source, "BUS") == 0);
+}
+
+std::string CaptionText(int base) {
+    char text[128];
+    std::snprintf(text, sizeof text, LoadString(kCaptionString).c_str(), base, base + 9);
+    return text;
+}
+
+// Decimal integer with leading blanks and sign; anything else reads as 0.
+int ParseBase(const std::string& text) {
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+bool HasFocusIn(QWidget* focus, QWidget* field) {
+    return focus && (focus == field || field->isAncestorOf(focus));
+}
+
+QLabel* AddLabel(QWidget* parent, const char* text, const QRect& rect, int id = -1) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(rect);
+    if (id >= 0) label->setObjectName(QString::number(id));
+    return label;
+}
+
+template <typename T>
+T* Named(T* widget, int id, const QRect& rect) {
+    widget->setObjectName(QString::number(id));
+    widget->setGeometry(rect);
+    return widget;
+}
+
+}  // namespace
+
+CPan1Dlg::CPan1Dlg(CPan1Obj* owner, QWidget* parent) : QDialog(parent), panel(owner) {
+    setObjectName("Pan1Dlg");
+    setFont(DialogFont());
+    setFixedSize(DluRect(0, 0, 260, 226).size());
+    BuildControls();
+}
+
+CPan1Dlg::~CPan1Dlg() {
+    if (CSfpApp::Instance()->mainWnd) CSfpApp::Instance()->mainWnd->SetSyncAvailable(true);
+    // The wait window is a child of this dialog: drop the panel's pointer first.
+    delete panel->trigWaitDlg;
+    panel->trigWaitDlg = nullptr;
+}
+
+void CPan1Dlg::BuildControls() {
+    const QRgb teal = PanelColor(8), grey = PanelColor(6), black = PanelColor(1);
+    const QRgb white = PanelColor(0), shadow = PanelColor(2), highlight = PanelColor(3);
+
+    // Title area: raised teal frame, the two pictures, the instrument's name.
+    titleFrame = new CReadout(teal, black, highlight, shadow, 1);
+    titleFrame->Subclass(Named(new QWidget(this), kIdcTitleFrame, DluRect(4, 4, 252, 46)));
+    logo = new CBitmapPane(104);
+    logo->Subclass(Named(new QWidget(this), kIdcLogo, DluRect(8, 8, 86, 24)));
+    emblem = new CBitmapPane(105);
+    emblem->Subclass(Named(new QWidget(this), kIdcEmblem, DluRect(198, 8, 52, 26)));
+    title = new CReadout(teal, black, shadow, highlight, 0);
+    title->Subclass(Named(new QWidget(this), kIdcTitle, DluRect(8, 34, 244, 12)));
+    title->SetSystemFont();
+    title->SetText(LoadString(kTitleString));
+
+    // Instrument line: sunken grey frame with address, slot and the lamp.
+    instrFrame = new CReadout(grey, black, shadow, highlight, 1);
+    instrFrame->Subclass(Named(new QWidget(this), kIdcInstrFrame, DluRect(4, 54, 252, 22)));
+    AddLabel(this, "Instrument:", DluRect(9, 61, 40, 8), kIdcInstrLabel);
+    address = new CReadout(white, black, shadow, highlight, 1);
+    address->Subclass(Named(new QWidget(this), kIdcAddress, DluRect(50, 58, 110, 14)));
+    slotLabel = AddLabel(this, "Slot:", DluRect(165, 61, 18, 8), kIdcSlotLabel);
+    slot = new CReadout(white, black, shadow, highlight, 1);
+    slot->Subclass(Named(new QWidget(this), kIdcSlot, DluRect(184, 58, 24, 14)));
+    lamp = new CLampButton(CSfpApp::Instance()->activeColour, kLampBackground);
+    lamp->Subclass(Named(new QPushButton(this), kIdcActiveLamp, DluRect(212, 58, 14, 14)));
+    AddLabel(this, "Active", DluRect(228, 61, 24, 8));
+
+    // Readings: caption and the grid drawn below it.
+    caption = new CReadout(grey, kPaletteBlue, black, black, 1);
+    caption->Subclass(Named(new QWidget(this), kIdcCvtCaption, DluRect(4, 80, 252, 12)));
+    caption->SetFontOwner(this);
+
+    AddLabel(this, "Enter scan list channels:", DluRect(4, 130, 90, 8));
+    scanEdit = Named(new QLineEdit(this), kIdcScanList, DluRect(96, 128, 160, 12));
+    scanEdit->setMaxLength(kScanListLimit);
+    AddLabel(this, "Enter CVT base channel (10 - 502):", DluRect(4, 146, 122, 8));
+    baseEdit = Named(new QLineEdit(this), kIdcBase, DluRect(128, 144, 40, 12));
+
+    triggerButton = Named(new QPushButton("Trigger", this), kIdcTrigger, DluRect(4, 162, 60, 14));
+    triggerButton->setEnabled(false);
+    takeReadingButton =
+        Named(new QPushButton("Take Reading", this), kIdcTakeReading, DluRect(70, 162, 60, 14));
+    abortButton = Named(new QPushButton("Abort", this), kIdcAbort, DluRect(136, 162, 60, 14));
+    abortButton->hide();
+    for (QPushButton* b : {triggerButton, takeReadingButton, abortButton}) b->setAutoDefault(false);
+    connect(triggerButton, &QPushButton::clicked, this, &CPan1Dlg::TriggerNow);
+    connect(takeReadingButton, &QPushButton::clicked, this, &CPan1Dlg::TakeReading);
+    connect(abortButton, &QPushButton::clicked, this, &CPan1Dlg::AbortReading);
+
+    // The command window.
+    Named(new QGroupBox("Interactive Communication", this), kIdcCommandGroup,
+          DluRect(4, 180, 252, 42));
+    AddLabel(this, "Enter command:", DluRect(10, 193, 52, 8), kIdcCommandLabel);
+    commandEdit = Named(new QLineEdit(this), kIdcCommand, DluRect(64, 191, 186, 12));
+    commandEdit->setMaxLength(kCommandLimit);
+    AddLabel(this, "Response:", DluRect(10, 208, 52, 8), kIdcResponseLabel);
+    response = new CReadout(white, black, shadow, highlight, 1);
+    response->Subclass(Named(new QWidget(this), kIdcResponse, DluRect(64, 205, 186, 14)));
+    for (CReadout* box : {response, slot, address}) box->SetFontOwner(this);
+
+    // The fields of a dialog take the focus before its buttons.
+    setTabOrder(scanEdit, baseEdit);
+    setTabOrder(baseEdit, commandEdit);
+}
+
+void CPan1Dlg::OnInitDialog() {
+    CSfpApp* app = CSfpApp::Instance();
+    panel->paused = 0;
+    if (AutoUpdateActive(AppReadingState().load())) AppReadingState() = kAutoUpdateStart;
+
+    baseEdit->setText(QString::number(panel->cvtBase.load()));
+    scanEdit->setText(QString::fromStdString(panel->scanListText));
+
+    if (app->mainWnd) app->mainWnd->FitClientTo(size());
+
+    SetCaption(panel->cvtBase.load());
+    if (app->instrSlot >= kNoSlot) {
+        slot->hide();
+        slotLabel->hide();
+    } else {
+        slot->SetText(std::to_string(app->instrSlot));
+    }
+    address->SetText(app->instrAddress);
+
+    CInstrObj* instrument = Instrument();
+    try {
+        if (Measuring(instrument)) {
+            if (AppReadingState().load() == kReadingIdle)
+                ShowMessage(LoadString(kBogusStateString));
+            takeReadingButton->setEnabled(false);
+            triggerButton->setEnabled(WaitsForSoftwareTrigger(instrument->GetTrigSource()));
+        }
+    } catch (const InstrFailure&) {
+        ReportInstrStatus(instrument->TakeLastStatus());
+        AppReadingState() = kReadingIdle;
+        SetIdleButtons();
+    }
+    if (app->mainWnd) app->mainWnd->SetSyncAvailable(false);
+}
+
+void CPan1Dlg::SetCaption(int base) { caption->SetText(CaptionText(base)); }
+
+void CPan1Dlg::SetIdleButtons() {
+    takeReadingButton->setEnabled(true);
+    triggerButton->setEnabled(false);
+}
+
+void CPan1Dlg::SetRunningButtons() {
+    takeReadingButton->setEnabled(false);
+    triggerButton->setEnabled(true);
+}
+
+void CPan1Dlg::TakeReading() {
+    if (takeReadingBusy) return;
+    takeReadingBusy = 1;
+    if (takeReadingButton->isEnabled()) {
+        panel->readingsBlank = 0;
+        CInstrObj* instrument = Instrument();
+        try {
+            takeReadingButton->setEnabled(false);
+            if (WaitsForSoftwareTrigger(instrument->GetTrigSource()))
+                triggerButton->setEnabled(true);
+            if (!Measuring(instrument)) instrument->Initiate();
+            AppReadingState() = kReadingSingle;
+            panel->lastStartTick = GetTickCount();
+        } catch (const InstrFailure&) {
+            ReportInstrStatus(instrument->TakeLastStatus());
+            SetIdleButtons();
+        }
+    }
+    takeReadingBusy = 0;
+}
+
+void CPan1Dlg::ShowReadings() {
+    const bool single = AppReadingState().load() == kReadingSingle;
+    if (single) triggerButton->setEnabled(false);
+    CInstrObj* instrument = Instrument();
+    try {
+        if (single) takeReadingButton->setEnabled(true);
+        const double* cvt = instrument->ReadCvt(panel->cvtBase.load(), CPan1Obj::kReadingCount);
+        if (cvt) {
+            CPan1Obj::Readings values;
+            std::copy(cvt, cvt + CPan1Obj::kReadingCount, values.begin());
+            panel->SetReadings(values);
+        }
+        DrawCvtGrid();
+        if (single) AppReadingState() = kReadingIdle;
+    } catch (const InstrFailure&) {
+        ReportInstrStatus(instrument->TakeLastStatus());
+    }
+}
+
+void CPan1Dlg::TriggerNow() {
+    CSfpApp* app = CSfpApp::Instance();
+    if ((app->mainWnd && app->mainWnd->tickInProgress) || takeReadingBusy || triggerBusy) return;
+    triggerBusy = 1;
+    panel->readingsBlank = 0;
+    CInstrObj* instrument = Instrument();
+    bool failed = false;
+    {
+        std::lock_guard<std::mutex> lock(panel->readerLock);
+        try {
+            if (AppReadingState().load() == kReadingSingle || Measuring(instrument))
+                instrument->TrigImmediate();
+        } catch (const InstrFailure&) {
+            failed = true;
+        }
+    }
+    // Reported after the lock is released: the report's message boxes run
+    // ticks, and a tick that stops the reader must not wait on a reader that
+    // waits on this lock.
+    if (failed) ReportInstrStatus(instrument->TakeLastStatus());
+    triggerBusy = 0;
+}
+
+void CPan1Dlg::AbortReading() {
+    triggerButton->setEnabled(false);
+    AppReadingState() = kReadingIdle;
+    CInstrObj* instrument = Instrument();
+    bool waitCursor = false;
+    bool failed = false;
+    try {
+        if (!Measuring(instrument)) {
+            // Nothing to abort; leave the panel ready for the next reading.
+            takeReadingButton->setEnabled(true);
+            return;
+        }
+        aborting = 1;
+        grabMouse();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        waitCursor = true;
+        instrument->Abort();
+    } catch (const InstrFailure&) {
+        failed = true;
+    }
+    aborting = 0;
+    if (waitCursor) QApplication::restoreOverrideCursor();
+    releaseMouse();
+    // The capture is released before any message box, or the box could not
+    // be answered with the mouse.
+    if (failed) ReportInstrStatus(instrument->TakeLastStatus());
+    takeReadingButton->setEnabled(true);
+}
+
+void CPan1Dlg::OnEnter() {
+    QWidget* focus = QApplication::focusWidget();
+    baseText = baseEdit->text().toStdString();
+    scanText = scanEdit->text().toStdString();
+    commandText = commandEdit->text().toStdString();
+
+    const int base = ParseBase(baseText);
+    if (base >= CPan1Obj::kMinBase && base <= CPan1Obj::kMaxBase) {
+        SetCaption(base);
+        panel->cvtBase = base;
+        panel->readingsBlank = 1;
+        update();
+    } else {
+        ShowMessage(LoadString(kBaseRangeString));
+    }
+
+    if (HasFocusIn(focus, scanEdit)) {
+        scanEdit->setText(QString::fromStdString(scanText));
+        panel->scanListText = scanText;
+        if (!scanText.empty()) {
+            CInstrObj* instrument = Instrument();
+            try {
+                instrument->SetScanList(scanText.c_str());
+            } catch (const InstrFailure&) {
+                ReportInstrStatus(instrument->TakeLastStatus());
+            }
+        }
+    }
+    if (HasFocusIn(focus, commandEdit)) SendFromCommandWindow(commandText);
+}
+
+void CPan1Dlg::SendFromCommandWindow(const std::string& text) {
+    commandEdit->setText(QString::fromStdString(text));
+    if (text.empty()) return;
+    CInstrObj* instrument = Instrument();
+    try {
+        if (text.find('?') != std::string::npos) {
+            const char* reply = instrument->QueryString(text.c_str());
+            response->SetText(reply ? reply : "");
+        } else {
+            instrument->SendCommand(text.c_str());
+            response->SetText("");
+        }
+    } catch (const InstrFailure&) {
+        ReportInstrStatus(instrument->TakeLastStatus());
+        response->SetText(kSendError);
+    }
+}
+
+void CPan1Dlg::SynchronizeScanList() {
+    CInstrObj* instrument = Instrument();
+    try {
+        const char* reply = instrument->QueryString("ROUT:SEQ:DEF? AIN");
+        scanText = reply ? reply : "";
+    } catch (const InstrFailure&) {
+        ReportInstrStatus(instrument->TakeLastStatus());
+    }
+    scanEdit->setText(QString::fromStdString(scanText));
+    panel->scanListText = scanText;
+}
+
+QString CPan1Dlg::CellText(int k) const {
+    if (panel->readingsBlank) return QString();
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", panel->GetReadings()[k]);
+    return QString::fromLatin1(text);
+}
+
+void CPan1Dlg::DrawCvtGrid() {
+    ++gridDrawCount;
+    if (gridRect.isNull()) {
+        repaint();
+    } else {
+        repaint(gridRect);
+    }
+}
+
+void CPan1Dlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(PanelColor(6)));
+    if (gridRect.isNull()) {
+        const int h = QFontMetrics(font()).size(Qt::TextSingleLine, "M").height();
+        const QRect c = caption->geometry();
+        const int top = c.top() + c.height() + 2;
+        const int bottom = c.top() + c.height() + 2 * h + 22;
+        gridRect = QRect(c.left(), top, c.width(), bottom - top);
+    }
+    PaintGrid(painter);
+}
+
+void CPan1Dlg::PaintGrid(QPainter& painter) {
+    // Edges as a window rectangle: right and bottom lie just outside.
+    const int left = gridRect.left(), top = gridRect.top();
+    const int right = left + gridRect.width(), bottom = top + gridRect.height();
+    painter.setFont(font());
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(ToQColor(PanelColor(6)));
+    painter.drawRect(left, top, right - left - 1, bottom - top - 1);
+
+    const int w = (right - left) / 5;
+    const int middle = top + (bottom - top) / 2;
+    for (int k = 1; k <= 4; ++k) painter.drawLine(left + k * w, top, left + k * w, bottom - 1);
+    painter.drawLine(left, middle, right - 1, middle);
+
+    if (panel->readingsBlank) return;
+    const CPan1Obj::Readings values = panel->GetReadings();
+    for (int k = 0; k < CPan1Obj::kReadingCount; ++k) {
+        const int column = k % 5;
+        const QRect cell = k < 5 ? QRect(QPoint(left + column * w, top),
+                                         QPoint(left + (column + 1) * w - 1, middle - 1))
+                                 : QRect(QPoint(left + column * w, middle),
+                                         QPoint(left + (column + 1) * w - 1, bottom - 1));
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", values[k]);
+        painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, QString::fromLatin1(text));
+    }
+}
+
+void CPan1Dlg::ClickInGrid(const QPoint& pos) {
+    if (!gridRect.isNull() && gridRect.contains(pos)) TakeReading();
+}
+
+void CPan1Dlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) ClickInGrid(event->position().toPoint());
+    QDialog::mousePressEvent(event);
+}
+
+void CPan1Dlg::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) ClickInGrid(event->position().toPoint());
+    QDialog::mouseDoubleClickEvent(event);
+}
+
+void CPan1Dlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        OnEnter();
+        return;
+    }
+    QDialog::keyPressEvent(event);  // Escape reaches reject(), which does nothing
+}

@@ -1,0 +1,91 @@
+// The main panel's child dialog (dialog 103): instrument line, readings grid,
+// single reading and trigger, base channel, scan list and the command window.
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+
+#include <string>
+
+class CBitmapPane;
+class CLampButton;
+class CPan1Obj;
+class CReadout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class CPan1Dlg : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kCommandLimit = 255;  // the instrument's command buffer less the NUL
+
+    explicit CPan1Dlg(CPan1Obj* panel, QWidget* parent = nullptr);
+    ~CPan1Dlg() override;
+
+    // Runs once the dialog is placed in the main window.
+    void OnInitDialog();
+
+    void TakeReading();
+    void ShowReadings();
+    void TriggerNow();
+    void AbortReading();
+    void OnEnter();
+    // Reads the scan list back from the instrument into the field.
+    void SynchronizeScanList();
+    // Draws the grid at once with the panel's readings.
+    void DrawCvtGrid();
+
+    // Button states of the idle panel and of a running auto update.
+    void SetIdleButtons();
+    void SetRunningButtons();
+
+    // The text the grid shows in cell k (0..9); empty while the cells are blank.
+    QString CellText(int k) const;
+    QRect GridRect() const { return gridRect; }
+    // How often the grid was drawn with readings, for the refresh-rate figure.
+    long long GridDrawCount() const { return gridDrawCount; }
+
+    int takeReadingBusy = 0;
+    int triggerBusy = 0;
+    int aborting = 0;  // the wait cursor is up meanwhile, wherever the mouse moves
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override {}  // Escape and cancel leave the dialog as it is
+
+private:
+    void BuildControls();
+    void SetCaption(int base);
+    void SendFromCommandWindow(const std::string& text);
+    void PaintGrid(QPainter& painter);
+    void ClickInGrid(const QPoint& pos);
+
+    CPan1Obj* panel;
+    std::string baseText, scanText, commandText;
+    QRect gridRect;  // empty until the first paint
+    long long gridDrawCount = 0;
+    bool paintingReadings = false;
+
+    QLineEdit* baseEdit = nullptr;
+    QLineEdit* scanEdit = nullptr;
+    QLineEdit* commandEdit = nullptr;
+    QPushButton* triggerButton = nullptr;
+    QPushButton* takeReadingButton = nullptr;
+    QPushButton* abortButton = nullptr;
+    QLabel* slotLabel = nullptr;
+    CReadout* titleFrame = nullptr;
+    CReadout* title = nullptr;
+    CReadout* instrFrame = nullptr;
+    CReadout* caption = nullptr;
+    CReadout* response = nullptr;
+    CReadout* slot = nullptr;
+    CReadout* address = nullptr;
+    CBitmapPane* logo = nullptr;
+    CBitmapPane* emblem = nullptr;
+    CLampButton* lamp = nullptr;
+};

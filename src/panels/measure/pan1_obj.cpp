@@ -1,0 +1,213 @@
+#include "panels/measure/pan1_obj.h"
+
+#include <chrono>
+
+#include "app/main_wnd.h"
+#include "app/sfp_app.h"
+#include "common/report_instr_status.h"
+#include "instrument/instr_obj.h"
+#include "panels/measure/pan1_dlg.h"
+#include "panels/trigger/trig_wait_dlg.h"
+#include "platform/tick_count.h"
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr double kOverRange = 9.91e37;  // what an element holds before any reading
+constexpr int kMainPanelName = 7;
+
+CInstrObj* Instrument() { return CSfpApp::Instance()->instrument.get(); }
+
+std::atomic<int32_t>& AppReadingState() { return CSfpApp::Instance()->readingState; }
+
+bool Measuring(CInstrObj* instrument) {
+    return (instrument->GetOperCondition() & CPan1Obj::kMeasuringBit) != 0;
+}
+
+}  // namespace
+
+CPan1Obj::CPan1Obj() : CPanel(LoadString(kMainPanelName)) {
+    readings.fill(kOverRange);
+    AppReadingState() = kReadingIdle;
+}
+
+CPan1Obj::~CPan1Obj() {
+    // No reader may outlive the panel: it uses the panel and the instrument,
+    // and the instrument is destroyed after the panels.
+    stopReader = 1;
+    JoinReader();
+}
+
+CPan1Dlg* CPan1Obj::Dlg() const { return qobject_cast<CPan1Dlg*>(dialog.data()); }
+
+void CPan1Obj::Show() {
+    auto* dlg = new CPan1Dlg(this);
+    ShowDialog(dlg);
+    dlg->OnInitDialog();
+}
+
+void CPan1Obj::Synchronize() {
+    if (CPan1Dlg* dlg = Dlg()) dlg->SynchronizeScanList();
+}
+
+CPan1Obj::Readings CPan1Obj::GetReadings() const {
+    std::lock_guard<std::mutex> lock(readingsMutex);
+    return readings;
+}
+
+void CPan1Obj::SetReadings(const Readings& values) {
+    std::lock_guard<std::mutex> lock(readingsMutex);
+    readings = values;
+}
+
+bool CPan1Obj::Guarded() const {
+    // Unsigned subtraction keeps the comparison right across the wrap.
+    return GetTickCount() - lastStartTick.load() < kGuardMs;
+}
+
+void CPan1Obj::DestroyTrigWaitDlg() {
+    delete trigWaitDlg;
+    trigWaitDlg = nullptr;
+}
+
+void CPan1Obj::JoinReader() {
+    if (readerThread.joinable()) readerThread.join();
+}
+
+void CPan1Obj::StartReader() {
+    // A reader that reached readerState 0, 2 or 4 has finished its work and is
+    // at most returning; collect it before the next one starts.
+    JoinReader();
+    stopReader = 0;
+    readerState = kReaderStarting;
+    readerThread = std::thread(&CPan1Obj::ReaderMain, this, Instrument());
+}
+
+void CPan1Obj::StopReaderAndWait() {
+    stopReader = 1;
+    // A reader that has been started but not yet begun polling counts as
+    // running: it would otherwise abort behind the caller's back.
+    for (;;) {
+        const int32_t state = readerState.load();
+        if (state != kReaderStarting && state != kReaderWaiting) break;
+        std::this_thread::yield();
+    }
+    JoinReader();
+}
+
+void CPan1Obj::ReaderMain(CPan1Obj* panel, CInstrObj* instrument) {
+    panel->readerState = kReaderWaiting;
+    Readings values{};
+    bool haveValues = false;
+    try {
+        while (!panel->stopReader.load()) {
+            std::unique_lock<std::mutex> lock(panel->readerLock);
+            if (!Measuring(instrument)) {
+                const double* cvt = instrument->ReadCvt(panel->cvtBase.load(), kReadingCount);
+                // The result points into the instrument and lives only until
+                // its next operation: copy it now.
+                values = panel->GetReadings();
+                if (cvt) std::copy(cvt, cvt + kReadingCount, values.begin());
+                haveValues = true;
+                instrument->Initiate();
+                panel->lastStartTick = GetTickCount();
+                lock.unlock();
+                // Published as one set, outside readerLock (no lock nesting).
+                panel->SetReadings(values);
+                panel->readerState = kReaderDone;
+                return;
+            }
+            lock.unlock();
+            std::this_thread::yield();
+        }
+        instrument->Abort();
+        panel->readerState = kReaderNone;
+    } catch (const InstrFailure&) {
+        if (haveValues) panel->SetReadings(values);
+        panel->readerState = kReaderFailed;
+    }
+}
+
+void CPan1Obj::Tick() {
+    CInstrObj* instrument = Instrument();
+    if (!instrument) return;
+    try {
+        switch (AppReadingState().load()) {
+            case kReadingSingle:
+                TickSingleReading(Dlg());
+                break;
+            case kAutoUpdateStart:
+                TickAutoStart(Dlg());
+                break;
+            case kAutoUpdateStop:
+                TickAutoStop(Dlg());
+                break;
+            case kAutoUpdateRunning:
+                TickAutoRunning(Dlg());
+                break;
+            default:
+                break;
+        }
+    } catch (const InstrFailure&) {
+        ReportInstrStatus(instrument->TakeLastStatus());
+        AppReadingState() = kReadingIdle;
+        DestroyTrigWaitDlg();
+        if (CPan1Dlg* dlg = Dlg()) dlg->SetIdleButtons();
+    }
+}
+
+void CPan1Obj::TickSingleReading(CPan1Dlg* dlg) {
+    if (!dlg || Guarded() || dlg->triggerBusy) return;
+    if (Measuring(Instrument())) {
+        if (!trigWaitDlg) {
+            trigWaitDlg = new CTrigWaitDlg(dlg);
+            trigWaitDlg->Open();
+        }
+        if (trigWaitDlg->abortRequested) {
+            DestroyTrigWaitDlg();
+            dlg->AbortReading();
+        }
+    } else {
+        DestroyTrigWaitDlg();
+        dlg->ShowReadings();
+    }
+}
+
+void CPan1Obj::TickAutoStart(CPan1Dlg* dlg) {
+    if (paused || !dlg) return;
+    readingsBlank = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    CInstrObj* instrument = Instrument();
+    if (!Measuring(instrument)) instrument->Initiate();
+    lastStartTick = GetTickCount();
+    dlg->SetRunningButtons();
+    AppReadingState() = kAutoUpdateRunning;
+}
+
+void CPan1Obj::TickAutoStop(CPan1Dlg* dlg) {
+    AppReadingState() = kReadingIdle;
+    StopReaderAndWait();
+    Instrument()->Abort();
+    if (dlg) dlg->SetIdleButtons();
+}
+
+void CPan1Obj::TickAutoRunning(CPan1Dlg* dlg) {
+    if (!dlg || paused || Guarded()) return;
+    switch (readerState.load()) {
+        case kReaderFailed:
+            JoinReader();
+            ReportInstrStatus(Instrument()->TakeLastStatus());
+            readerState = kReaderNone;
+            break;
+        case kReaderDone:
+            JoinReader();
+            dlg->DrawCvtGrid();
+            readerState = kReaderNone;
+            break;
+        case kReaderNone:
+            StartReader();
+            break;
+        default:
+            break;  // a reader is starting or working
+    }
+}

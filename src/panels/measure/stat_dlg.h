@@ -1,0 +1,41 @@
+// The status panel's child dialog (dialog 106).
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+
+class CReadout;
+class CStatObj;
+
+class CStatDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kBitCount = 6;
+
+    explicit CStatDlg(CStatObj* panel, QWidget* parent = nullptr);
+
+    // Runs once the dialog is placed in the main window.
+    void OnInitDialog();
+
+    void ReadStatus();
+    void ReadErrorQueue();
+    void ReadStatusButton();
+    void ClearStatusButton();
+    void WaitOpc();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void reject() override {}  // Escape leaves the panel shown
+
+private:
+    void BuildControls();
+    void ShowStatusByte(int32_t value);
+
+    CStatObj* panel;
+    CReadout* errorNumber = nullptr;
+    CReadout* errorMessage = nullptr;
+    CReadout* statusByte = nullptr;
+    CReadout* bits[kBitCount] = {};
+};
