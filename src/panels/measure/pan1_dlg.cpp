@@ -86,7 +86,7 @@ T* Named(T* widget, int id, const QRect& rect) {
 
 }  // namespace
 
-CPan1Dlg::CPan1Dlg(CPan1Obj* owner, QWidget* parent) : QDialog(parent), panel(owner) {
+CPan1Dlg::CPan1Dlg(CPan1Obj* owner, QWidget* parent) : QDialog(parent), panel_(owner) {
     setObjectName("Pan1Dlg");
     setFont(DialogFont());
     setFixedSize(DluRect(0, 0, 260, 226).size());
@@ -96,8 +96,8 @@ CPan1Dlg::CPan1Dlg(CPan1Obj* owner, QWidget* parent) : QDialog(parent), panel(ow
 CPan1Dlg::~CPan1Dlg() {
     if (CSfpApp::Instance()->mainWnd) CSfpApp::Instance()->mainWnd->SetSyncAvailable(true);
     // The wait window is a child of this dialog: drop the panel's pointer first.
-    delete panel->trigWaitDlg;
-    panel->trigWaitDlg = nullptr;
+    delete panel_->trigWaitDlg;
+    panel_->trigWaitDlg = nullptr;
 }
 
 void CPan1Dlg::BuildControls() {
@@ -105,94 +105,95 @@ void CPan1Dlg::BuildControls() {
     const QRgb white = PanelColor(0), shadow = PanelColor(2), highlight = PanelColor(3);
 
     // Title area: raised teal frame, the two pictures, the instrument's name.
-    titleFrame = new CReadout(teal, black, highlight, shadow, 1);
-    titleFrame->Subclass(Named(new QWidget(this), kIdcTitleFrame, DluRect(4, 4, 252, 46)));
-    logo = new CBitmapPane(104);
-    logo->Subclass(Named(new QWidget(this), kIdcLogo, DluRect(8, 8, 86, 24)));
-    emblem = new CBitmapPane(105);
-    emblem->Subclass(Named(new QWidget(this), kIdcEmblem, DluRect(198, 8, 52, 26)));
-    title = new CReadout(teal, black, shadow, highlight, 0);
-    title->Subclass(Named(new QWidget(this), kIdcTitle, DluRect(8, 34, 244, 12)));
-    title->SetSystemFont();
-    title->SetText(LoadString(kTitleString));
+    titleFrame_ = new CReadout(teal, black, highlight, shadow, 1);
+    titleFrame_->Subclass(Named(new QWidget(this), kIdcTitleFrame, DluRect(4, 4, 252, 46)));
+    logo_ = new CBitmapPane(104);
+    logo_->Subclass(Named(new QWidget(this), kIdcLogo, DluRect(8, 8, 86, 24)));
+    emblem_ = new CBitmapPane(105);
+    emblem_->Subclass(Named(new QWidget(this), kIdcEmblem, DluRect(198, 8, 52, 26)));
+    title_ = new CReadout(teal, black, shadow, highlight, 0);
+    title_->Subclass(Named(new QWidget(this), kIdcTitle, DluRect(8, 34, 244, 12)));
+    title_->SetSystemFont();
+    title_->SetText(LoadString(kTitleString));
 
     // Instrument line: sunken grey frame with address, slot and the lamp.
-    instrFrame = new CReadout(grey, black, shadow, highlight, 1);
-    instrFrame->Subclass(Named(new QWidget(this), kIdcInstrFrame, DluRect(4, 54, 252, 22)));
+    instrFrame_ = new CReadout(grey, black, shadow, highlight, 1);
+    instrFrame_->Subclass(Named(new QWidget(this), kIdcInstrFrame, DluRect(4, 54, 252, 22)));
     AddLabel(this, "Instrument:", DluRect(9, 61, 40, 8), kIdcInstrLabel);
-    address = new CReadout(white, black, shadow, highlight, 1);
-    address->Subclass(Named(new QWidget(this), kIdcAddress, DluRect(50, 58, 110, 14)));
-    slotLabel = AddLabel(this, "Slot:", DluRect(165, 61, 18, 8), kIdcSlotLabel);
-    slot = new CReadout(white, black, shadow, highlight, 1);
-    slot->Subclass(Named(new QWidget(this), kIdcSlot, DluRect(184, 58, 24, 14)));
-    lamp = new CLampButton(CSfpApp::Instance()->activeColour, kLampBackground);
-    lamp->Subclass(Named(new QPushButton(this), kIdcActiveLamp, DluRect(212, 58, 14, 14)));
+    address_ = new CReadout(white, black, shadow, highlight, 1);
+    address_->Subclass(Named(new QWidget(this), kIdcAddress, DluRect(50, 58, 110, 14)));
+    slotLabel_ = AddLabel(this, "Slot:", DluRect(165, 61, 18, 8), kIdcSlotLabel);
+    slot_ = new CReadout(white, black, shadow, highlight, 1);
+    slot_->Subclass(Named(new QWidget(this), kIdcSlot, DluRect(184, 58, 24, 14)));
+    lamp_ = new CLampButton(CSfpApp::Instance()->activeColour, kLampBackground);
+    lamp_->Subclass(Named(new QPushButton(this), kIdcActiveLamp, DluRect(212, 58, 14, 14)));
     AddLabel(this, "Active", DluRect(228, 61, 24, 8));
 
     // Readings: caption and the grid drawn below it.
-    caption = new CReadout(grey, kPaletteBlue, black, black, 1);
-    caption->Subclass(Named(new QWidget(this), kIdcCvtCaption, DluRect(4, 80, 252, 12)));
-    caption->SetFontOwner(this);
+    caption_ = new CReadout(grey, kPaletteBlue, black, black, 1);
+    caption_->Subclass(Named(new QWidget(this), kIdcCvtCaption, DluRect(4, 80, 252, 12)));
+    caption_->SetFontOwner(this);
 
     AddLabel(this, "Enter scan list channels:", DluRect(4, 130, 90, 8));
-    scanEdit = Named(new QLineEdit(this), kIdcScanList, DluRect(96, 128, 160, 12));
-    scanEdit->setMaxLength(kScanListLimit);
+    scanEdit_ = Named(new QLineEdit(this), kIdcScanList, DluRect(96, 128, 160, 12));
+    scanEdit_->setMaxLength(kScanListLimit);
     AddLabel(this, "Enter CVT base channel (10 - 502):", DluRect(4, 146, 122, 8));
-    baseEdit = Named(new QLineEdit(this), kIdcBase, DluRect(128, 144, 40, 12));
+    baseEdit_ = Named(new QLineEdit(this), kIdcBase, DluRect(128, 144, 40, 12));
 
-    triggerButton = Named(new QPushButton("Trigger", this), kIdcTrigger, DluRect(4, 162, 60, 14));
-    triggerButton->setEnabled(false);
-    takeReadingButton =
+    triggerButton_ = Named(new QPushButton("Trigger", this), kIdcTrigger, DluRect(4, 162, 60, 14));
+    triggerButton_->setEnabled(false);
+    takeReadingButton_ =
         Named(new QPushButton("Take Reading", this), kIdcTakeReading, DluRect(70, 162, 60, 14));
-    abortButton = Named(new QPushButton("Abort", this), kIdcAbort, DluRect(136, 162, 60, 14));
-    abortButton->hide();
-    for (QPushButton* b : {triggerButton, takeReadingButton, abortButton}) b->setAutoDefault(false);
-    connect(triggerButton, &QPushButton::clicked, this, &CPan1Dlg::TriggerNow);
-    connect(takeReadingButton, &QPushButton::clicked, this, &CPan1Dlg::TakeReading);
-    connect(abortButton, &QPushButton::clicked, this, &CPan1Dlg::AbortReading);
+    abortButton_ = Named(new QPushButton("Abort", this), kIdcAbort, DluRect(136, 162, 60, 14));
+    abortButton_->hide();
+    for (QPushButton* b : {triggerButton_, takeReadingButton_, abortButton_})
+        b->setAutoDefault(false);
+    connect(triggerButton_, &QPushButton::clicked, this, &CPan1Dlg::TriggerNow);
+    connect(takeReadingButton_, &QPushButton::clicked, this, &CPan1Dlg::TakeReading);
+    connect(abortButton_, &QPushButton::clicked, this, &CPan1Dlg::AbortReading);
 
     // The command window.
     Named(new QGroupBox("Interactive Communication", this), kIdcCommandGroup,
           DluRect(4, 180, 252, 42));
     AddLabel(this, "Enter command:", DluRect(10, 193, 52, 8), kIdcCommandLabel);
-    commandEdit = Named(new QLineEdit(this), kIdcCommand, DluRect(64, 191, 186, 12));
-    commandEdit->setMaxLength(kCommandLimit);
+    commandEdit_ = Named(new QLineEdit(this), kIdcCommand, DluRect(64, 191, 186, 12));
+    commandEdit_->setMaxLength(kCommandLimit);
     AddLabel(this, "Response:", DluRect(10, 208, 52, 8), kIdcResponseLabel);
-    response = new CReadout(white, black, shadow, highlight, 1);
-    response->Subclass(Named(new QWidget(this), kIdcResponse, DluRect(64, 205, 186, 14)));
-    for (CReadout* box : {response, slot, address}) box->SetFontOwner(this);
+    response_ = new CReadout(white, black, shadow, highlight, 1);
+    response_->Subclass(Named(new QWidget(this), kIdcResponse, DluRect(64, 205, 186, 14)));
+    for (CReadout* box : {response_, slot_, address_}) box->SetFontOwner(this);
 
     // The fields of a dialog take the focus before its buttons.
-    setTabOrder(scanEdit, baseEdit);
-    setTabOrder(baseEdit, commandEdit);
+    setTabOrder(scanEdit_, baseEdit_);
+    setTabOrder(baseEdit_, commandEdit_);
 }
 
 void CPan1Dlg::OnInitDialog() {
     CSfpApp* app = CSfpApp::Instance();
-    panel->paused = 0;
+    panel_->paused = 0;
     if (AutoUpdateActive(AppReadingState().load())) AppReadingState() = kAutoUpdateStart;
 
-    baseEdit->setText(QString::number(panel->cvtBase.load()));
-    scanEdit->setText(QString::fromStdString(panel->scanListText));
+    baseEdit_->setText(QString::number(panel_->cvtBase.load()));
+    scanEdit_->setText(QString::fromStdString(panel_->scanListText));
 
     if (app->mainWnd) app->mainWnd->FitClientTo(size());
 
-    SetCaption(panel->cvtBase.load());
+    SetCaption(panel_->cvtBase.load());
     if (app->instrSlot >= kNoSlot) {
-        slot->hide();
-        slotLabel->hide();
+        slot_->hide();
+        slotLabel_->hide();
     } else {
-        slot->SetText(std::to_string(app->instrSlot));
+        slot_->SetText(std::to_string(app->instrSlot));
     }
-    address->SetText(app->instrAddress);
+    address_->SetText(app->instrAddress);
 
     CInstrObj* instrument = Instrument();
     try {
         if (Measuring(instrument)) {
             if (AppReadingState().load() == kReadingIdle)
                 ShowMessage(LoadString(kBogusStateString));
-            takeReadingButton->setEnabled(false);
-            triggerButton->setEnabled(WaitsForSoftwareTrigger(instrument->GetTrigSource()));
+            takeReadingButton_->setEnabled(false);
+            triggerButton_->setEnabled(WaitsForSoftwareTrigger(instrument->GetTrigSource()));
         }
     } catch (const InstrFailure&) {
         ReportInstrStatus(instrument->TakeLastStatus());
@@ -202,31 +203,31 @@ void CPan1Dlg::OnInitDialog() {
     if (app->mainWnd) app->mainWnd->SetSyncAvailable(false);
 }
 
-void CPan1Dlg::SetCaption(int base) { caption->SetText(CaptionText(base)); }
+void CPan1Dlg::SetCaption(int base) { caption_->SetText(CaptionText(base)); }
 
 void CPan1Dlg::SetIdleButtons() {
-    takeReadingButton->setEnabled(true);
-    triggerButton->setEnabled(false);
+    takeReadingButton_->setEnabled(true);
+    triggerButton_->setEnabled(false);
 }
 
 void CPan1Dlg::SetRunningButtons() {
-    takeReadingButton->setEnabled(false);
-    triggerButton->setEnabled(true);
+    takeReadingButton_->setEnabled(false);
+    triggerButton_->setEnabled(true);
 }
 
 void CPan1Dlg::TakeReading() {
     if (takeReadingBusy) return;
     takeReadingBusy = 1;
-    if (takeReadingButton->isEnabled()) {
-        panel->readingsBlank = 0;
+    if (takeReadingButton_->isEnabled()) {
+        panel_->readingsBlank = 0;
         CInstrObj* instrument = Instrument();
         try {
-            takeReadingButton->setEnabled(false);
+            takeReadingButton_->setEnabled(false);
             if (WaitsForSoftwareTrigger(instrument->GetTrigSource()))
-                triggerButton->setEnabled(true);
+                triggerButton_->setEnabled(true);
             if (!Measuring(instrument)) instrument->Initiate();
             AppReadingState() = kReadingSingle;
-            panel->lastStartTick = GetTickCount();
+            panel_->lastStartTick = GetTickCount();
         } catch (const InstrFailure&) {
             ReportInstrStatus(instrument->TakeLastStatus());
             SetIdleButtons();
@@ -237,15 +238,15 @@ void CPan1Dlg::TakeReading() {
 
 void CPan1Dlg::ShowReadings() {
     const bool single = AppReadingState().load() == kReadingSingle;
-    if (single) triggerButton->setEnabled(false);
+    if (single) triggerButton_->setEnabled(false);
     CInstrObj* instrument = Instrument();
     try {
-        if (single) takeReadingButton->setEnabled(true);
-        const double* cvt = instrument->ReadCvt(panel->cvtBase.load(), CPan1Obj::kReadingCount);
+        if (single) takeReadingButton_->setEnabled(true);
+        const double* cvt = instrument->ReadCvt(panel_->cvtBase.load(), CPan1Obj::kReadingCount);
         if (cvt) {
             CPan1Obj::Readings values;
             std::copy(cvt, cvt + CPan1Obj::kReadingCount, values.begin());
-            panel->SetReadings(values);
+            panel_->SetReadings(values);
         }
         DrawCvtGrid();
         if (single) AppReadingState() = kReadingIdle;
@@ -258,11 +259,11 @@ void CPan1Dlg::TriggerNow() {
     CSfpApp* app = CSfpApp::Instance();
     if ((app->mainWnd && app->mainWnd->tickInProgress) || takeReadingBusy || triggerBusy) return;
     triggerBusy = 1;
-    panel->readingsBlank = 0;
+    panel_->readingsBlank = 0;
     CInstrObj* instrument = Instrument();
     bool failed = false;
     {
-        std::lock_guard<std::mutex> lock(panel->readerLock);
+        std::lock_guard<std::mutex> lock(panel_->readerLock);
         try {
             if (AppReadingState().load() == kReadingSingle || Measuring(instrument))
                 instrument->TrigImmediate();
@@ -278,7 +279,7 @@ void CPan1Dlg::TriggerNow() {
 }
 
 void CPan1Dlg::AbortReading() {
-    triggerButton->setEnabled(false);
+    triggerButton_->setEnabled(false);
     AppReadingState() = kReadingIdle;
     CInstrObj* instrument = Instrument();
     bool waitCursor = false;
@@ -286,7 +287,7 @@ void CPan1Dlg::AbortReading() {
     try {
         if (!Measuring(instrument)) {
             // Nothing to abort; leave the panel ready for the next reading.
-            takeReadingButton->setEnabled(true);
+            takeReadingButton_->setEnabled(true);
             return;
         }
         aborting = 1;
@@ -303,55 +304,55 @@ void CPan1Dlg::AbortReading() {
     // The capture is released before any message box, or the box could not
     // be answered with the mouse.
     if (failed) ReportInstrStatus(instrument->TakeLastStatus());
-    takeReadingButton->setEnabled(true);
+    takeReadingButton_->setEnabled(true);
 }
 
 void CPan1Dlg::OnEnter() {
     QWidget* focus = QApplication::focusWidget();
-    baseText = baseEdit->text().toStdString();
-    scanText = scanEdit->text().toStdString();
-    commandText = commandEdit->text().toStdString();
+    baseText_ = baseEdit_->text().toStdString();
+    scanText_ = scanEdit_->text().toStdString();
+    commandText_ = commandEdit_->text().toStdString();
 
-    const int base = ParseBase(baseText);
+    const int base = ParseBase(baseText_);
     if (base >= CPan1Obj::kMinBase && base <= CPan1Obj::kMaxBase) {
         SetCaption(base);
-        panel->cvtBase = base;
-        panel->readingsBlank = 1;
+        panel_->cvtBase = base;
+        panel_->readingsBlank = 1;
         update();
     } else {
         ShowMessage(LoadString(kBaseRangeString));
     }
 
-    if (HasFocusIn(focus, scanEdit)) {
-        scanEdit->setText(QString::fromStdString(scanText));
-        panel->scanListText = scanText;
-        if (!scanText.empty()) {
+    if (HasFocusIn(focus, scanEdit_)) {
+        scanEdit_->setText(QString::fromStdString(scanText_));
+        panel_->scanListText = scanText_;
+        if (!scanText_.empty()) {
             CInstrObj* instrument = Instrument();
             try {
-                instrument->SetScanList(scanText.c_str());
+                instrument->SetScanList(scanText_.c_str());
             } catch (const InstrFailure&) {
                 ReportInstrStatus(instrument->TakeLastStatus());
             }
         }
     }
-    if (HasFocusIn(focus, commandEdit)) SendFromCommandWindow(commandText);
+    if (HasFocusIn(focus, commandEdit_)) SendFromCommandWindow(commandText_);
 }
 
 void CPan1Dlg::SendFromCommandWindow(const std::string& text) {
-    commandEdit->setText(QString::fromStdString(text));
+    commandEdit_->setText(QString::fromStdString(text));
     if (text.empty()) return;
     CInstrObj* instrument = Instrument();
     try {
         if (text.find('?') != std::string::npos) {
             const char* reply = instrument->QueryString(text.c_str());
-            response->SetText(reply ? reply : "");
+            response_->SetText(reply ? reply : "");
         } else {
             instrument->SendCommand(text.c_str());
-            response->SetText("");
+            response_->SetText("");
         }
     } catch (const InstrFailure&) {
         ReportInstrStatus(instrument->TakeLastStatus());
-        response->SetText(kSendError);
+        response_->SetText(kSendError);
     }
 }
 
@@ -359,47 +360,47 @@ void CPan1Dlg::SynchronizeScanList() {
     CInstrObj* instrument = Instrument();
     try {
         const char* reply = instrument->QueryString("ROUT:SEQ:DEF? AIN");
-        scanText = reply ? reply : "";
+        scanText_ = reply ? reply : "";
     } catch (const InstrFailure&) {
         ReportInstrStatus(instrument->TakeLastStatus());
     }
-    scanEdit->setText(QString::fromStdString(scanText));
-    panel->scanListText = scanText;
+    scanEdit_->setText(QString::fromStdString(scanText_));
+    panel_->scanListText = scanText_;
 }
 
 QString CPan1Dlg::CellText(int k) const {
-    if (panel->readingsBlank) return QString();
+    if (panel_->readingsBlank) return QString();
     char text[32];
-    std::snprintf(text, sizeof text, "%g", panel->GetReadings()[k]);
+    std::snprintf(text, sizeof text, "%g", panel_->GetReadings()[k]);
     return QString::fromLatin1(text);
 }
 
 void CPan1Dlg::DrawCvtGrid() {
-    ++gridDrawCount;
-    if (gridRect.isNull()) {
+    ++gridDrawCount_;
+    if (gridRect_.isNull()) {
         repaint();
     } else {
-        repaint(gridRect);
+        repaint(gridRect_);
     }
 }
 
 void CPan1Dlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(PanelColor(6)));
-    if (gridRect.isNull()) {
+    if (gridRect_.isNull()) {
         const int h = QFontMetrics(font()).size(Qt::TextSingleLine, "M").height();
-        const QRect c = caption->geometry();
+        const QRect c = caption_->geometry();
         const int top = c.top() + c.height() + 2;
         const int bottom = c.top() + c.height() + 2 * h + 22;
-        gridRect = QRect(c.left(), top, c.width(), bottom - top);
+        gridRect_ = QRect(c.left(), top, c.width(), bottom - top);
     }
     PaintGrid(painter);
 }
 
 void CPan1Dlg::PaintGrid(QPainter& painter) {
     // Edges as a window rectangle: right and bottom lie just outside.
-    const int left = gridRect.left(), top = gridRect.top();
-    const int right = left + gridRect.width(), bottom = top + gridRect.height();
+    const int left = gridRect_.left(), top = gridRect_.top();
+    const int right = left + gridRect_.width(), bottom = top + gridRect_.height();
     painter.setFont(font());
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(ToQColor(PanelColor(6)));
@@ -410,8 +411,8 @@ void CPan1Dlg::PaintGrid(QPainter& painter) {
     for (int k = 1; k <= 4; ++k) painter.drawLine(left + k * w, top, left + k * w, bottom - 1);
     painter.drawLine(left, middle, right - 1, middle);
 
-    if (panel->readingsBlank) return;
-    const CPan1Obj::Readings values = panel->GetReadings();
+    if (panel_->readingsBlank) return;
+    const CPan1Obj::Readings values = panel_->GetReadings();
     for (int k = 0; k < CPan1Obj::kReadingCount; ++k) {
         const int column = k % 5;
         const QRect cell = k < 5 ? QRect(QPoint(left + column * w, top),
@@ -425,7 +426,7 @@ void CPan1Dlg::PaintGrid(QPainter& painter) {
 }
 
 void CPan1Dlg::ClickInGrid(const QPoint& pos) {
-    if (!gridRect.isNull() && gridRect.contains(pos)) TakeReading();
+    if (!gridRect_.isNull() && gridRect_.contains(pos)) TakeReading();
 }
 
 void CPan1Dlg::mousePressEvent(QMouseEvent* event) {

@@ -21,7 +21,7 @@ class CPan1Dlg : public QDialog {
 public:
     static constexpr int kCommandLimit = 255;  // the instrument's command buffer less the NUL
 
-    explicit CPan1Dlg(CPan1Obj* panel, QWidget* parent = nullptr);
+    explicit CPan1Dlg(CPan1Obj* panel_, QWidget* parent = nullptr);
     ~CPan1Dlg() override;
 
     // Runs once the dialog is placed in the main window.
@@ -43,9 +43,9 @@ public:
 
     // The text the grid shows in cell k (0..9); empty while the cells are blank.
     QString CellText(int k) const;
-    QRect GridRect() const { return gridRect; }
+    QRect GridRect() const { return gridRect_; }
     // How often the grid was drawn with readings, for the refresh-rate figure.
-    long long GridDrawCount() const { return gridDrawCount; }
+    long long GridDrawCount() const { return gridDrawCount_; }
 
     int takeReadingBusy = 0;
     int triggerBusy = 0;
@@ -65,27 +65,27 @@ private:
     void PaintGrid(QPainter& painter);
     void ClickInGrid(const QPoint& pos);
 
-    CPan1Obj* panel;
-    std::string baseText, scanText, commandText;
-    QRect gridRect;  // empty until the first paint
-    long long gridDrawCount = 0;
-    bool paintingReadings = false;
+    CPan1Obj* panel_;
+    std::string baseText_, scanText_, commandText_;
+    QRect gridRect_;  // empty until the first paint
+    long long gridDrawCount_ = 0;
+    bool paintingReadings_ = false;
 
-    QLineEdit* baseEdit = nullptr;
-    QLineEdit* scanEdit = nullptr;
-    QLineEdit* commandEdit = nullptr;
-    QPushButton* triggerButton = nullptr;
-    QPushButton* takeReadingButton = nullptr;
-    QPushButton* abortButton = nullptr;
-    QLabel* slotLabel = nullptr;
-    CReadout* titleFrame = nullptr;
-    CReadout* title = nullptr;
-    CReadout* instrFrame = nullptr;
-    CReadout* caption = nullptr;
-    CReadout* response = nullptr;
-    CReadout* slot = nullptr;
-    CReadout* address = nullptr;
-    CBitmapPane* logo = nullptr;
-    CBitmapPane* emblem = nullptr;
-    CLampButton* lamp = nullptr;
+    QLineEdit* baseEdit_ = nullptr;
+    QLineEdit* scanEdit_ = nullptr;
+    QLineEdit* commandEdit_ = nullptr;
+    QPushButton* triggerButton_ = nullptr;
+    QPushButton* takeReadingButton_ = nullptr;
+    QPushButton* abortButton_ = nullptr;
+    QLabel* slotLabel_ = nullptr;
+    CReadout* titleFrame_ = nullptr;
+    CReadout* title_ = nullptr;
+    CReadout* instrFrame_ = nullptr;
+    CReadout* caption_ = nullptr;
+    CReadout* response_ = nullptr;
+    CReadout* slot_ = nullptr;
+    CReadout* address_ = nullptr;
+    CBitmapPane* logo_ = nullptr;
+    CBitmapPane* emblem_ = nullptr;
+    CLampButton* lamp_ = nullptr;
 };

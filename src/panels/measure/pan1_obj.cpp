@@ -27,7 +27,7 @@ bool Measuring(CInstrObj* instrument) {
 }  // namespace
 
 CPan1Obj::CPan1Obj() : CPanel(LoadString(kMainPanelName)) {
-    readings.fill(kOverRange);
+    readings_.fill(kOverRange);
     AppReadingState() = kReadingIdle;
 }
 
@@ -51,13 +51,13 @@ void CPan1Obj::Synchronize() {
 }
 
 CPan1Obj::Readings CPan1Obj::GetReadings() const {
-    std::lock_guard<std::mutex> lock(readingsMutex);
-    return readings;
+    std::lock_guard<std::mutex> lock(readingsMutex_);
+    return readings_;
 }
 
 void CPan1Obj::SetReadings(const Readings& values) {
-    std::lock_guard<std::mutex> lock(readingsMutex);
-    readings = values;
+    std::lock_guard<std::mutex> lock(readingsMutex_);
+    readings_ = values;
 }
 
 bool CPan1Obj::Guarded() const {
@@ -71,7 +71,7 @@ void CPan1Obj::DestroyTrigWaitDlg() {
 }
 
 void CPan1Obj::JoinReader() {
-    if (readerThread.joinable()) readerThread.join();
+    if (readerThread_.joinable()) readerThread_.join();
 }
 
 void CPan1Obj::StartReader() {
@@ -80,7 +80,7 @@ void CPan1Obj::StartReader() {
     JoinReader();
     stopReader = 0;
     readerState = kReaderStarting;
-    readerThread = std::thread(&CPan1Obj::ReaderMain, this, Instrument());
+    readerThread_ = std::thread(&CPan1Obj::ReaderMain, this, Instrument());
 }
 
 void CPan1Obj::StopReaderAndWait() {

@@ -68,7 +68,7 @@ private:
     void JoinReader();
 
     // Guards only the copy of readings, so a repaint never sees half a set.
-    mutable std::mutex readingsMutex;
-    Readings readings;
-    std::thread readerThread;
+    mutable std::mutex readingsMutex_;
+    Readings readings_;
+    std::thread readerThread_;
 };

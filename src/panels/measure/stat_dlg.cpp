@@ -45,7 +45,7 @@ void AddLabel(QWidget* parent, const char* text, const QRect& rect) {
 
 }  // namespace
 
-CStatDlg::CStatDlg(CStatObj* owner, QWidget* parent) : QDialog(parent), panel(owner) {
+CStatDlg::CStatDlg(CStatObj* owner, QWidget* parent) : QDialog(parent), panel_(owner) {
     setObjectName("StatDlg");
     setFont(DialogFont());
     setFixedSize(DluRect(0, 0, 240, 170).size());
@@ -76,11 +76,11 @@ void CStatDlg::BuildControls() {
     auto* readErrors = new QPushButton("Read Error Queue", this);
     Place(readErrors, kIdcReadErrorQueue, DluRect(40, 28, 72, 14));
     AddLabel(this, "Number", DluRect(122, 31, 28, 8));
-    errorNumber = sunken();
-    errorNumber->Subclass(Place(new QWidget(this), kIdcErrorNumber, DluRect(152, 28, 40, 14)));
+    errorNumber_ = sunken();
+    errorNumber_->Subclass(Place(new QWidget(this), kIdcErrorNumber, DluRect(152, 28, 40, 14)));
     AddLabel(this, "Message", DluRect(10, 48, 40, 8));
-    errorMessage = sunken();
-    errorMessage->Subclass(Place(new QWidget(this), kIdcErrorMessage, DluRect(10, 58, 220, 14)));
+    errorMessage_ = sunken();
+    errorMessage_->Subclass(Place(new QWidget(this), kIdcErrorMessage, DluRect(10, 58, 220, 14)));
 
     // Status area with the six questionable bits.
     raised(grey, black)
@@ -92,16 +92,16 @@ void CStatDlg::BuildControls() {
         auto* label = new QLabel(kQuesBits[i].label, this);
         label->setAlignment(Qt::AlignCenter);
         label->setGeometry(DluRect(x - 2, 102, 38, 8));
-        bits[i] = sunken();
-        bits[i]->Subclass(Place(new QWidget(this), kQuesBits[i].id, DluRect(x, 112, 34, 14)));
+        bits_[i] = sunken();
+        bits_[i]->Subclass(Place(new QWidget(this), kQuesBits[i].id, DluRect(x, 112, 34, 14)));
     }
     auto* readStatus = new QPushButton("Read Staus", this);
     Place(readStatus, kIdcReadStatus, DluRect(10, 142, 50, 14));
     auto* clearStatus = new QPushButton("Clear Status", this);
     Place(clearStatus, kIdcClearStatus, DluRect(64, 142, 54, 14));
     AddLabel(this, "Status Byte", DluRect(124, 145, 40, 8));
-    statusByte = sunken();
-    statusByte->Subclass(Place(new QWidget(this), kIdcStatusByte, DluRect(164, 142, 30, 14)));
+    statusByte_ = sunken();
+    statusByte_->Subclass(Place(new QWidget(this), kIdcStatusByte, DluRect(164, 142, 30, 14)));
     auto* opc = new QPushButton("OPC?", this);
     Place(opc, kIdcOpc, DluRect(198, 142, 32, 14));
 
@@ -121,7 +121,7 @@ void CStatDlg::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), ToQColor(PanelColor(6)));
 }
 
-void CStatDlg::ShowStatusByte(int32_t value) { statusByte->SetText(std::to_string(value)); }
+void CStatDlg::ShowStatusByte(int32_t value) { statusByte_->SetText(std::to_string(value)); }
 
 void CStatDlg::ReadStatus() {
     CInstrObj* instrument = Instrument();
@@ -130,7 +130,7 @@ void CStatDlg::ReadStatus() {
         std::string texts[kBitCount];
         for (int i = 0; i < kBitCount; ++i)
             texts[i] = (instrument->GetQuesCondition() & kQuesBits[i].mask) ? "1" : "0";
-        for (int i = 0; i < kBitCount; ++i) bits[i]->SetText(texts[i]);
+        for (int i = 0; i < kBitCount; ++i) bits_[i]->SetText(texts[i]);
         ShowStatusByte(instrument->GetStatusByte());
     } catch (const InstrFailure&) {
         ReportInstrStatus(instrument->TakeLastStatus());
@@ -140,8 +140,8 @@ void CStatDlg::ReadStatus() {
 void CStatDlg::ReadErrorQueue() {
     int32_t code = 0;
     const char* message = Instrument()->ErrorQuery(code);
-    errorNumber->SetText(std::to_string(code));
-    errorMessage->SetText(message ? message : "");
+    errorNumber_->SetText(std::to_string(code));
+    errorMessage_->SetText(message ? message : "");
 }
 
 void CStatDlg::ReadStatusButton() {

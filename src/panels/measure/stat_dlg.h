@@ -14,7 +14,7 @@ class CStatDlg : public QDialog {
 public:
     static constexpr int kBitCount = 6;
 
-    explicit CStatDlg(CStatObj* panel, QWidget* parent = nullptr);
+    explicit CStatDlg(CStatObj* panel_, QWidget* parent = nullptr);
 
     // Runs once the dialog is placed in the main window.
     void OnInitDialog();
@@ -33,9 +33,9 @@ private:
     void BuildControls();
     void ShowStatusByte(int32_t value);
 
-    CStatObj* panel;
-    CReadout* errorNumber = nullptr;
-    CReadout* errorMessage = nullptr;
-    CReadout* statusByte = nullptr;
-    CReadout* bits[kBitCount] = {};
+    CStatObj* panel_;
+    CReadout* errorNumber_ = nullptr;
+    CReadout* errorMessage_ = nullptr;
+    CReadout* statusByte_ = nullptr;
+    CReadout* bits_[kBitCount] = {};
 };
