@@ -28,6 +28,37 @@ private:
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads a decimal number at the start of text: white space, a sign, digits
+// with an optional point, an optional exponent. Hexadecimal, "inf" and "nan"
+// are not numbers here. Returns the end of the number, text when there is none.
+const char* ReadDecimal(const char* text, double& value) {
+    value = 0.0;
+    const char* p = text;
+    while (IsSpace(*p)) ++p;
+    const char* start = p;
+    if (*p == '+' || *p == '-') ++p;
+    int digits = 0;
+    for (; IsDigit(*p); ++p) ++digits;
+    if (*p == '.') {
+        ++p;
+        for (; IsDigit(*p); ++p) ++digits;
+    }
+    if (digits == 0) return text;
+    if (*p == 'e' || *p == 'E') {
+        const char* e = p + 1;
+        if (*e == '+' || *e == '-') ++e;
+        if (IsDigit(*e)) {
+            while (IsDigit(*e)) ++e;
+            p = e;
+        }
+    }
+    const std::string number(start, p);
+    value = std::strtod(number.c_str(), nullptr);
+    return p;
+}
+
 // The text between begin and the terminator without white space at its ends.
 std::string TrimmedSuffix(const char* begin) {
     while (IsSpace(*begin)) ++begin;
@@ -92,8 +123,8 @@ std::string Formatted(double value, int kind) {
 
 double ParseEngValue(const char* text, int kind, int& failed) {
     CNumericLocale numeric;
-    char* end = nullptr;
-    const double value = text ? std::strtod(text, &end) : 0.0;
+    double value = 0.0;
+    const char* end = text ? ReadDecimal(text, value) : nullptr;
     if (!text || end == text) {
         failed = 1;
         return 0.0;
@@ -107,13 +138,17 @@ double ParseEngValue(const char* text, int kind, int& failed) {
 void FormatEngValue(char* buffer, int kind) {
     if (!buffer) return;
     CNumericLocale numeric;
-    const std::string text = Formatted(std::strtod(buffer, nullptr), kind);
+    double value = 0.0;
+    ReadDecimal(buffer, value);
+    const std::string text = Formatted(value, kind);
     if (text.empty()) return;
     std::snprintf(buffer, kEngBufferSize, "%s", text.c_str());
 }
 
 void FormatEngValue(std::string& text, int kind) {
     CNumericLocale numeric;
-    const std::string formatted = Formatted(std::strtod(text.c_str(), nullptr), kind);
+    double value = 0.0;
+    ReadDecimal(text.c_str(), value);
+    const std::string formatted = Formatted(value, kind);
     if (!formatted.empty()) text = formatted;
 }

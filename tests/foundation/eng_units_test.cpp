@@ -41,6 +41,15 @@ TEST(ParseEngValue, ScalesByTheUnitOfItsKind) {
         {"", kEngFrequency, 0, 1},
         {"kHz", kEngFrequency, 0, 1},
         {"  x5", kEngTime, 0, 1},
+        {".5ms", kEngTime, 0.0005, 0},
+        {"5.", kEngTime, 5, 0},
+        {"3e kHz", kEngFrequency, 3000, 0},
+        {"2E-3", kEngVoltage, 0.002, 0},
+        {".", kEngTime, 0, 1},
+        {"-", kEngTime, 0, 1},
+        {"nan", kEngFrequency, 0, 1},
+        {"inf", kEngFrequency, 0, 1},
+        {"0x10", kEngTime, 0, 0},
     };
     for (const Case& c : cases) {
         int failed = -1;
@@ -71,6 +80,7 @@ TEST(FormatEngValue, RewritesWithThreeSignificantDigits) {
         {"-0.25", kEngVoltage, "-2.5e+05 uv"},
         {"", kEngVoltage, "0 uv"},
         {"abc", kEngVoltage, "0 uv"},
+        {"nan", kEngVoltage, "0 uv"},
         {"0.005", kEngTime, "0.005"},
         {"1500000", kEngTime, "1500000"},
         {"1500", 9, "1500"},
