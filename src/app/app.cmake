@@ -1,0 +1,19 @@
+# The application shell: application object, panel framework, main window and
+# its small dialogs; and the program itself.
+target_sources(k5830_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/about_dlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_wnd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/panel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/panel_conversions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/progress_wait_dlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/select_instr_dlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sfp_app.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/title_only_dlg.cpp
+  # Headers with Q_OBJECT and no source of their own.
+  ${CMAKE_CURRENT_LIST_DIR}/sfp_object.h
+  ${CMAKE_CURRENT_LIST_DIR}/self_test_wait_dlg.h
+)
+
+add_executable(k5830-sfp ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(k5830-sfp PRIVATE k5830_ui)
+set_target_properties(k5830-sfp PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -1,0 +1,429 @@
+#include "app/main_wnd.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMenuBar>
+#include <QScreen>
+#include <QThread>
+#include <QTimerEvent>
+
+#include <chrono>
+
+#include "app/about_dlg.h"
+#include "app/panel_conversions.h"
+#include "app/self_test_job.h"
+#include "app/self_test_wait_dlg.h"
+#include "app/sfp_app.h"
+#include "common/report_instr_status.h"
+#include "instrument/instr_obj.h"
+#include "panels/measure/pan1_obj.h"
+#include "panels/measure/reading_state.h"
+#include "platform/help_viewer.h"
+#include "platform/message_box.h"
+#include "resources/app_ids.h"
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr int kMsgTitle = 5006;
+constexpr int kMsgSelfTestConfirm = 127;
+constexpr int kMsgCloseRefused = 128;
+const char* const kSelfTestFailed = "Self Test Err";
+
+// The Panels commands: the title string the panel is registered under and
+// the conversion that must accept it.
+struct PanelCommand {
+    int id;
+    int title;
+    CPanel* (*convert)(CSFPObject*);
+};
+
+template <typename T, T* (*Convert)(CSFPObject*)>
+CPanel* ToPanel(CSFPObject* object) {
+    return Convert(object);
+}
+
+const PanelCommand kPanelCommands[] = {
+    {kIdmMainPanel, 7, ToPanel<CPan1Obj, AsPan1Obj>},
+    {kIdmStatus, 6, ToPanel<CStatObj, AsStatObj>},
+    {kIdmTrigger, 14, ToPanel<CTrigObj, AsTrigObj>},
+    {kIdmScpMap, 22, ToPanel<CConfObj, AsConfObj>},
+    {kIdmInputOutput, 119, ToPanel<CIoObj, AsIoObj>},
+    {kIdmSenseFunc, 122, ToPanel<CSfuncObj, AsSfuncObj>},
+    {kIdmSense, 123, ToPanel<CSensObj, AsSensObj>},
+    {kIdmSourceCalMisc, 124, ToPanel<CSourObj, AsSourObj>},
+    {kIdmAlgorithm, 125, ToPanel<CAlgObj, AsAlgObj>},
+    {kIdmFifo, 70, ToPanel<CFifoObj, AsFifoObj>},
+};
+
+CSfpApp* App() { return CSfpApp::Instance(); }
+CInstrObj* Instrument() { return App()->instrument.get(); }
+
+bool OnUiThread() { return QThread::currentThread() == qApp->thread(); }
+
+void SelfTestWorker(std::shared_ptr<SelfTestJob> job, CInstrObj* instrument) {
+    try {
+        const char* result = instrument->SelfTest();
+        CMainWnd::SetSelfTestText(result ? result : "");
+    } catch (const InstrFailure&) {
+        CMainWnd::SetSelfTestText(kSelfTestFailed);
+        // Its message boxes are handed to the user-interface thread, which
+        // shows them over the wait dialog.
+        ReportInstrStatus(instrument->TakeLastStatus());
+    }
+    job->done->store(true);
+}
+
+}  // namespace
+
+std::atomic<bool> CMainWnd::autoUpdateOn{false};
+std::mutex CMainWnd::selfTestTextLock;
+std::string CMainWnd::selfTestText;
+
+std::string CMainWnd::SelfTestText() {
+    std::lock_guard<std::mutex> lock(selfTestTextLock);
+    return selfTestText;
+}
+
+void CMainWnd::SetSelfTestText(const std::string& text) {
+    std::lock_guard<std::mutex> lock(selfTestTextLock);
+    selfTestText = text;
+}
+
+CMainWnd::CMainWnd() : QMainWindow(nullptr), markedPanelCommand(kIdmMainPanel) {
+    setObjectName("MainWnd");
+    // Caption, system menu and minimise box; no sizing border, no maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromStdString(LoadString(kMsgTitle)));
+    client = new QWidget(this);
+    client->setObjectName("ClientArea");
+    client->setAutoFillBackground(true);
+    QPalette grey = client->palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    client->setPalette(grey);
+    setCentralWidget(client);
+    BuildMenu();
+    setFixedSize(kWidth, kHeight);
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    move((desktop.width() - kWidth) / 2, (desktop.height() - kHeight) / 2);
+    setMouseTracking(true);
+}
+
+CMainWnd::~CMainWnd() { PrepareToClose(); }
+
+QAction* CMainWnd::AddCommand(QMenu* menu, const char* text, int id) {
+    QAction* action = menu->addAction(QString::fromLatin1(text));
+    action->setData(id);
+    action->setObjectName(QString::number(id));
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    actions[id] = action;
+    return action;
+}
+
+void CMainWnd::BuildMenu() {
+    QMenuBar* bar = menuBar();
+    QMenu* system = bar->addMenu("&System");
+    AddCommand(system, "Self &Test", kIdmSelfTest);
+    AddCommand(system, "&Syncronize", kIdmSyncronize);
+    AddCommand(system, "&Auto Update", kIdmAutoUpdate)->setCheckable(true);
+    AddCommand(system, "&Reset", kIdmReset);
+    system->addSeparator();
+    AddCommand(system, "&Close", kIdmClose);
+    QMenu* panels = bar->addMenu("&Panels");
+    AddCommand(panels, "&Main Panel", kIdmMainPanel);
+    AddCommand(panels, "&Status ", kIdmStatus);
+    AddCommand(panels, "&Trigger", kIdmTrigger);
+    AddCommand(panels, "S&CP map", kIdmScpMap);
+    AddCommand(panels, "&Input/Output", kIdmInputOutput);
+    AddCommand(panels, "Sense &Func", kIdmSenseFunc);
+    AddCommand(panels, "&Sense", kIdmSense);
+    AddCommand(panels, "S&ource/Cal/Misc", kIdmSourceCalMisc);
+    AddCommand(panels, "&Algorithm", kIdmAlgorithm);
+    AddCommand(panels, "&Fifo", kIdmFifo);
+    for (const PanelCommand& command : kPanelCommands) actions[command.id]->setCheckable(true);
+    QMenu* help = bar->addMenu("&Help");
+    AddCommand(help, "&Help Contents", kIdmHelpContents);
+    help->addSeparator();
+    AddCommand(help, "&About...", kIdmAbout);
+    // Entries are enabled as each menu opens, from the current state.
+    for (QMenu* menu : {system, panels, help})
+        connect(menu, &QMenu::aboutToShow, this, &CMainWnd::UpdateCommandStates);
+    UpdateCommandStates();
+}
+
+QAction* CMainWnd::Action(int id) const {
+    auto found = actions.find(id);
+    return found == actions.end() ? nullptr : found->second;
+}
+
+QMenu* CMainWnd::Menu(int index) const {
+    const QList<QAction*> menus = menuBar()->actions();
+    return index >= 0 && index < menus.size() ? menus[index]->menu() : nullptr;
+}
+
+void CMainWnd::UpdateCommandStates() {
+    actions[kIdmSyncronize]->setEnabled(syncAvailable);
+    actions[kIdmReset]->setEnabled(!tickInProgress);
+}
+
+void CMainWnd::SetSyncAvailable(bool available) {
+    syncAvailable = available;
+    UpdateCommandStates();
+}
+
+void CMainWnd::FitClientTo(const QSize& size) {
+    const int nonClient = height() - client->height();
+    setFixedSize(size.width(), size.height() + nonClient);
+}
+
+void CMainWnd::SetBusy(bool on) {
+    if (on == busy) return;
+    busy = on;
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // Only a shown window can hold the mouse.
+        captured = isVisible();
+        if (captured) grabMouse();
+    } else {
+        if (captured) releaseMouse();
+        captured = false;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void CMainWnd::mouseMoveEvent(QMouseEvent* event) {
+    if (busy) setCursor(Qt::WaitCursor);
+    else unsetCursor();
+    QMainWindow::mouseMoveEvent(event);
+}
+
+void CMainWnd::StartTickTimer(int periodMs) {
+    tickPeriod = periodMs;
+    tickTimer.start(periodMs, this);
+}
+
+void CMainWnd::StopTickTimer() { tickTimer.stop(); }
+
+void CMainWnd::SlowDownTicks() {
+    if (OnUiThread()) {
+        StopTickTimer();
+        StartTickTimer(kSlowTickPeriodMs);
+        return;
+    }
+    // A worker's report: the timer belongs to this thread.
+    QPointer<CMainWnd> self(this);
+    QMetaObject::invokeMethod(
+        this, [self] { if (self) self->SlowDownTicks(); }, Qt::QueuedConnection);
+}
+
+void CMainWnd::PauseTicks() {
+    if (OnUiThread()) {
+        StopTickTimer();
+        return;
+    }
+    QPointer<CMainWnd> self(this);
+    QMetaObject::invokeMethod(
+        this, [self] { if (self) self->StopTickTimer(); }, Qt::QueuedConnection);
+}
+
+void CMainWnd::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == tickTimer.timerId())
+        OnTick();
+    else
+        QMainWindow::timerEvent(event);
+}
+
+void CMainWnd::OnTick() {
+    if (tickInProgress) return;  // a message box inside a tick runs its own loop
+    tickInProgress = true;
+    UpdateCommandStates();
+    CSfpApp* app = App();
+    // By index: a failed conversion ends the program and empties nothing
+    // while this loop runs, but a panel's tick may show message boxes.
+    for (size_t i = 0; i < app->objects.size(); ++i) {
+        CPanel* panel = AsPanel(app->objects[i].get());
+        if (!panel) break;
+        panel->Tick();
+    }
+    tickInProgress = false;
+    UpdateCommandStates();
+}
+
+void CMainWnd::PauseBackgroundReading() {
+    CPan1Obj* panel = App()->mainPanel;
+    if (!panel) return;
+    if (AutoUpdateActive(App()->readingState.load())) {
+        // A reader that has been started but not yet begun waiting counts as
+        // running too, or it would abort behind the command's back.
+        panel->StopReaderAndWait();
+    }
+    panel->paused = 1;
+}
+
+void CMainWnd::ResumeBackgroundReading() {
+    CPan1Obj* panel = App()->mainPanel;
+    if (AutoUpdateActive(App()->readingState.load())) App()->readingState = kAutoUpdateStart;
+    if (panel) panel->paused = 0;
+}
+
+void CMainWnd::OnCommand(int id) {
+    switch (id) {
+        case kIdmSelfTest:
+            OnSelfTest();
+            return;
+        case kIdmSyncronize:
+            OnSyncronize();
+            return;
+        case kIdmAutoUpdate:
+            OnAutoUpdate();
+            return;
+        case kIdmReset:
+            OnReset();
+            return;
+        case kIdmClose:
+            OnClose();
+            return;
+        case kIdmHelpContents:
+            OnHelpContents();
+            return;
+        case kIdmAbout:
+            OnAbout();
+            return;
+        default:
+            OnPanelCommand(id);
+            return;
+    }
+}
+
+void CMainWnd::OnPanelCommand(int id) {
+    const PanelCommand* command = nullptr;
+    for (const PanelCommand& candidate : kPanelCommands)
+        if (candidate.id == id) command = &candidate;
+    if (!command) return;
+    if (id != kIdmMainPanel) PauseBackgroundReading();
+    if (QAction* old = Action(markedPanelCommand)) old->setChecked(false);
+    markedPanelCommand = id;
+    actions[id]->setChecked(true);
+    CSfpApp* app = App();
+    CPanel* panel = command->convert(app->FindObject(LoadString(command->title)));
+    if (!panel) return;
+    if (app->currentPanel) app->currentPanel->Close();
+    panel->Show();
+}
+
+void CMainWnd::OnSyncronize() {
+    PauseBackgroundReading();
+    if (App()->currentPanel) App()->currentPanel->Synchronize();
+    ResumeBackgroundReading();
+}
+
+void CMainWnd::OnReset() {
+    PauseBackgroundReading();
+    SetBusy(true);
+    CInstrObj* instrument = Instrument();
+    try {
+        instrument->Reset();
+        while (instrument->QueryOpc() == 0) {
+        }
+    } catch (const InstrFailure&) {
+        ReportInstrStatus(instrument->TakeLastStatus());
+    }
+    SetBusy(false);
+    if (App()->currentPanel) App()->currentPanel->Synchronize();
+    ResumeBackgroundReading();
+}
+
+void CMainWnd::FinishSelfTestWorker() {
+    if (!selfTestWorker.joinable()) return;
+    if (selfTestJob && !selfTestJob->done->load()) {
+        // Events keep flowing: the worker's report hands its message boxes to
+        // this thread and waits for them.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        while (!selfTestJob->done->load()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    selfTestWorker.join();
+    selfTestJob.reset();
+}
+
+void CMainWnd::OnSelfTest() {
+    PauseBackgroundReading();
+    if (ShowMessage(LoadString(kMsgSelfTestConfirm), MsgButtons::OkCancel) == MsgAnswer::Ok) {
+        CInstrObj* instrument = Instrument();
+        try {
+            instrument->SetTimeout(kSelfTestTimeoutMs);
+            // A worker left over from a cancelled wait goes first.
+            FinishSelfTestWorker();
+            selfTestJob = std::make_shared<SelfTestJob>();
+            CSelfTestWaitDlg waitDlg(this, selfTestJob->done);
+            selfTestWorker = std::thread(SelfTestWorker, selfTestJob, instrument);
+            waitDlg.exec();
+            // Collect a worker that has finished; a cancelled one goes on.
+            if (selfTestJob->done->load()) FinishSelfTestWorker();
+            ShowMessage(SelfTestText());
+            instrument->SetTimeout(kNormalTimeoutMs);
+        } catch (const InstrFailure&) {
+            ReportInstrStatus(instrument->TakeLastStatus());
+        }
+    }
+    ResumeBackgroundReading();
+}
+
+void CMainWnd::OnAutoUpdate() {
+    const bool on = !autoUpdateOn.load();
+    autoUpdateOn = on;
+    std::atomic<int32_t>& state = App()->readingState;
+    if (on) {
+        state = kAutoUpdateStart;
+    } else if (state.load() == kAutoUpdateRunning) {
+        state = kAutoUpdateStop;
+    }
+    actions[kIdmAutoUpdate]->setChecked(on);
+}
+
+void CMainWnd::OnClose() {
+    if (AutoUpdateActive(App()->readingState.load())) {
+        ShowMessage(LoadString(kMsgCloseRefused));
+        return;
+    }
+    App()->RequestClose();
+}
+
+void CMainWnd::closeEvent(QCloseEvent* event) {
+    // The window goes through the application's exit sequence, never on its own.
+    event->ignore();
+    OnClose();
+}
+
+void CMainWnd::OnHelpContents() {
+    if (!helpViewer) helpViewer = new CHelpViewer(this);
+    helpViewer->ShowContents();
+}
+
+void CMainWnd::OnAbout() {
+    PauseBackgroundReading();
+    {
+        CAboutDlg about(this);
+        about.exec();
+    }
+    ResumeBackgroundReading();
+}
+
+void CMainWnd::PrepareToClose() {
+    StopTickTimer();
+    FinishSelfTestWorker();
+    if (helpViewer) delete helpViewer;
+    CSfpApp* app = App();
+    // The panel dialogs go first, while this window is still whole.
+    if (app && app->currentPanel) app->currentPanel->Close();
+    for (QObject* child : client->children())
+        if (auto* dlg = qobject_cast<QDialog*>(child)) delete dlg;
+    if (busy) SetBusy(false);
+}

@@ -1,0 +1,117 @@
+// The program's one top-level window: menu bar, the client area in which one
+// panel dialog is shown at a time, timer 1 that ticks every panel, and the
+// System, Panels and Help commands.
+#pragma once
+
+#include <QBasicTimer>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class QAction;
+class QMenu;
+class CHelpViewer;
+struct SelfTestJob;
+
+class CMainWnd : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 402;
+    static constexpr int kHeight = 404;
+    static constexpr int kTimerId = 1;
+    static constexpr int kTickPeriodMs = 150;
+    static constexpr int kSlowTickPeriodMs = 300;
+    static constexpr int kSelfTestTimeoutMs = 600000;
+    static constexpr int kNormalTimeoutMs = 30000;
+
+    CMainWnd();
+    ~CMainWnd() override;
+
+    // The widget panel dialogs are placed in.
+    QWidget* ClientArea() const { return client; }
+
+    // Stops the background reader before a command talks to the instrument,
+    // and lets it go on afterwards.
+    void PauseBackgroundReading();
+    void ResumeBackgroundReading();
+
+    void SetSyncAvailable(bool available);
+    // Resizes the window, in place, so that its client area is size (a panel
+    // dialog's size).
+    void FitClientTo(const QSize& size);
+    // Wait cursor and mouse capture while a long operation runs.
+    void SetBusy(bool on);
+
+    // Timer 1: starts it (again) with the period, or stops it. UI thread.
+    void StartTickTimer(int periodMs);
+    void StopTickTimer();
+    int TickPeriod() const { return tickTimer.isActive() ? tickPeriod : 0; }
+    // Stops timer 1 and starts it again at the slow period; from any thread.
+    void SlowDownTicks();
+    // Stops timer 1 while a report's messages are open; from any thread.
+    void PauseTicks();
+
+    // Runs a menu command by its id, as choosing it does.
+    void OnCommand(int id);
+    QAction* Action(int id) const;
+    QMenu* Menu(int index) const;
+
+    // One tick of timer 1: every registered panel's Tick in registry order.
+    void OnTick();
+
+    // Before the window goes: no timer, no worker left, no panel dialog.
+    void PrepareToClose();
+
+    bool tickInProgress = false;
+    bool busy = false;
+    bool syncAvailable = true;
+    int markedPanelCommand;
+
+    // Process-wide: the check mark of System > Auto Update.
+    static std::atomic<bool> autoUpdateOn;
+    // Process-wide: what the last self test said; safe from any thread.
+    static std::string SelfTestText();
+    static void SetSelfTestText(const std::string& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void BuildMenu();
+    QAction* AddCommand(QMenu* menu, const char* text, int id);
+    void UpdateCommandStates();
+
+    void OnPanelCommand(int id);
+    void OnSyncronize();
+    void OnReset();
+    void OnSelfTest();
+    void OnAutoUpdate();
+    void OnClose();
+    void OnHelpContents();
+    void OnAbout();
+
+    // Waits, with the wait cursor, for a self-test worker still finishing
+    // after a cancelled wait dialog.
+    void FinishSelfTestWorker();
+
+    QWidget* client = nullptr;
+    std::map<int, QAction*> actions;
+    QBasicTimer tickTimer;
+    int tickPeriod = 0;
+    bool captured = false;
+    QPointer<CHelpViewer> helpViewer;
+    std::shared_ptr<SelfTestJob> selfTestJob;
+    std::thread selfTestWorker;
+
+    static std::mutex selfTestTextLock;
+    static std::string selfTestText;
+};

@@ -1,0 +1,39 @@
+#include "app/select_instr_dlg.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "common/dialog_units.h"
+#include "resources/app_ids.h"
+
+CSelectInstrDlg::CSelectInstrDlg(QWidget* parent, const std::vector<std::string>& candidates)
+    : QDialog(parent) {
+    setObjectName(QString::number(kIddSelectInstr));
+    setWindowTitle("Select Instrument");
+    setFont(DialogFont());
+    setFixedSize(DluRect(0, 0, 186, 62).size());
+    auto* label = new QLabel("Instrument:", this);
+    label->setGeometry(DluRect(7, 9, 50, 8));
+    // In list order, not sorted; the first one selected.
+    list = new QComboBox(this);
+    list->setObjectName(QString::number(kIdcInstrList));
+    list->setGeometry(DluRect(7, 20, 172, 14));
+    for (const std::string& candidate : candidates)
+        list->addItem(QString::fromLocal8Bit(candidate.c_str()));
+    list->setCurrentIndex(candidates.empty() ? -1 : 0);
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName(QString::number(kIdcOk));
+    ok->setGeometry(DluRect(40, 42, 50, 14));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName(QString::number(kIdcCancel));
+    cancel->setGeometry(DluRect(96, 42, 50, 14));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::optional<std::string> CSelectInstrDlg::Choose() {
+    if (exec() != QDialog::Accepted || list->currentIndex() < 0) return std::nullopt;
+    return list->currentText().toLocal8Bit().toStdString();
+}

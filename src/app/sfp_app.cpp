@@ -1,0 +1,200 @@
+#include "app/sfp_app.h"
+
+#include <QPalette>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/main_wnd.h"
+#include "app/panel_conversions.h"
+#include "app/select_instr_dlg.h"
+#include "common/report_instr_status.h"
+#include "instrument/discovery.h"
+#include "platform/qt_message_box.h"
+#include "resources/app_ids.h"
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr int kMainPanelName = 7;
+constexpr int kFifoPanelName = 70;
+constexpr int kWindowTitle = 5006;
+
+std::string JoinArguments(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (!line.empty()) line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+std::string ToLower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// One panel object of the registry table.
+template <typename T>
+std::unique_ptr<CSFPObject> Make() {
+    return std::make_unique<T>();
+}
+
+}  // namespace
+
+CSfpApp::CSfpApp(int& argc, char** argv)
+    : QApplication(argc, argv), commandLine(JoinArguments(argc, argv)) {
+    // The program ends through its own exit sequence, not when a message box
+    // shown before the main window closes.
+    setQuitOnLastWindowClosed(false);
+}
+
+CSfpApp::~CSfpApp() {
+    CloseMainWindow();
+    SetReportInstrument(nullptr);
+    SetTimerSlowdownHook(nullptr);
+    SetTimerStopHook(nullptr);
+}
+
+CSfpApp* CSfpApp::Instance() { return qobject_cast<CSfpApp*>(QCoreApplication::instance()); }
+
+void CSfpApp::ApplyDialogColours() {
+    // Light grey with black text for every dialog and message box.
+    QPalette palette = QApplication::palette();
+    const QColor grey(192, 192, 192);
+    palette.setColor(QPalette::Window, grey);
+    palette.setColor(QPalette::Button, grey);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Light, Qt::white);
+    palette.setColor(QPalette::Dark, QColor(128, 128, 128));
+    QApplication::setPalette(palette);
+}
+
+void CSfpApp::CreateMainWindow() {
+    closing = false;
+    mainWnd = new CMainWnd();
+    InstallQtMessageHandler(QString::fromStdString(LoadString(kWindowTitle)));
+    InstallQtBeep();
+    // Reports of instrument failures stop timer 1 while they are shown and
+    // then slow it down for the rest of the run.
+    SetTimerSlowdownHook([] {
+        if (CSfpApp* app = Instance(); app && app->mainWnd) app->mainWnd->SlowDownTicks();
+    });
+    SetTimerStopHook([] {
+        if (CSfpApp* app = Instance(); app && app->mainWnd) app->mainWnd->PauseTicks();
+    });
+}
+
+bool CSfpApp::InitInstance() {
+    ApplyDialogColours();
+    commandLine = ToLower(commandLine);
+    CreateMainWindow();
+    mainWnd->SetBusy(true);
+    uint32_t colour = activeColour;
+    ConnectionTarget target{instrument, colour, instrAddress, instrSlot};
+    DiscoveryUi ui;
+    ui.waitCursor = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    ui.chooseInstrument = [this](const std::vector<std::string>& candidates) {
+        CSelectInstrDlg dlg(mainWnd, candidates);
+        return dlg.Choose();
+    };
+    const ConnectOutcome outcome = ConnectInstrument(target, commandLine, ui);
+    activeColour = colour;
+    if (outcome == ConnectOutcome::Fatal || !instrument) {
+        // The driver library cannot serve the program: nothing more starts.
+        CloseMainWindow();
+        return false;
+    }
+    return FinishStartSequence();
+}
+
+bool CSfpApp::StartWithInstrument(std::unique_ptr<CInstrObj> instrumentToUse) {
+    if (mainWnd || !instrumentToUse) return false;
+    ApplyDialogColours();
+    commandLine = ToLower(commandLine);
+    CreateMainWindow();
+    mainWnd->SetBusy(true);
+    instrAddress = "?";
+    instrument = std::move(instrumentToUse);
+    return FinishStartSequence();
+}
+
+void CSfpApp::RegisterPanels() {
+    // Registry order is the order the timer ticks them and exit destroys them.
+    objects.push_back(Make<CPan1Obj>());
+    mainPanel = static_cast<CPan1Obj*>(objects.back().get());
+    objects.push_back(Make<CStatObj>());
+    objects.push_back(Make<CTrigObj>());
+    objects.push_back(Make<CConfObj>());
+    objects.push_back(Make<CIoObj>());
+    objects.push_back(Make<CSfuncObj>());
+    objects.push_back(Make<CSensObj>());
+    objects.push_back(Make<CSourObj>());
+    objects.push_back(Make<CAlgObj>());
+    objects.push_back(Make<CFifoObj>());
+}
+
+bool CSfpApp::FinishStartSequence() {
+    SetReportInstrument(instrument.get());
+    RegisterPanels();
+    mainWnd->StartTickTimer(CMainWnd::kTickPeriodMs);
+    mainWnd->OnCommand(kIdmMainPanel);
+    if (closing || !mainWnd) return false;
+    // Placed from the main panel dialog's size, not the window's own.
+    CPanel* main = AsPanel(FindObject(LoadString(kMainPanelName)));
+    if (main && main->dialog) {
+        const QSize size = main->dialog->frameGeometry().size();
+        const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+        mainWnd->move((desktop.width() - size.width()) / 2,
+                      (desktop.height() - size.height()) / 2);
+    }
+    mainWnd->SetBusy(false);
+    mainWnd->show();
+    return true;
+}
+
+CSFPObject* CSfpApp::FindObject(const std::string& name) const {
+    for (const auto& object : objects)
+        if (object->name == name) return object.get();
+    return nullptr;
+}
+
+void CSfpApp::RequestClose() {
+    if (closing || !mainWnd) return;
+    closing = true;
+    mainWnd->StopTickTimer();
+    QTimer::singleShot(0, this, [this] { CloseMainWindow(); });
+}
+
+void CSfpApp::CloseMainWindow() {
+    if (!mainWnd) return;
+    closing = true;
+    // The window and its panel dialogs go first; the window object stays
+    // until the rest is cleaned up.
+    mainWnd->PrepareToClose();
+    mainWnd->hide();
+    if (!objects.empty()) {
+        if (CFifoObj* fifo = qobject_cast<CFifoObj*>(FindObject(LoadString(kFifoPanelName))))
+            fifo->ReleaseReadings();
+    }
+    currentPanel = nullptr;
+    mainPanel = nullptr;
+    for (auto& object : objects) object.reset();
+    objects.clear();
+    SetReportInstrument(nullptr);
+    instrument.reset();
+    delete mainWnd;
+    mainWnd = nullptr;
+    readingState = 0;
+    CMainWnd::autoUpdateOn = false;
+    if (quitWhenClosed) quit();
+}

@@ -1,0 +1,22 @@
+// The dialog of a panel that shows only its teal title line with the
+// panel's name.
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+
+class CReadout;
+
+class CTitleOnlyDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    // Size in dialog units.
+    CTitleOnlyDlg(const std::string& title, int width, int height, QWidget* parent = nullptr);
+
+    CReadout* Title() const { return title; }
+
+private:
+    CReadout* title = nullptr;
+};

@@ -1,0 +1,64 @@
+#include "common/lamp_button.h"
+
+#include <QPainter>
+
+#include "common/panel_color.h"
+#include "common/subclass_control.h"
+
+namespace {
+
+constexpr int kRimStartDegrees = 225;  // the shadowed half runs from lower left
+constexpr int kRimSpanDegrees = 180;   // counter-clockwise to upper right
+constexpr double kLampInsetRatio = 0.2;
+
+// Qt's ellipse of a rectangle w x h covers w + 1 pixels with a 1-pixel pen;
+// the lamp's shapes cover exactly their box.
+QRect ShapeBox(int left, int top, int side) { return QRect(left, top, side - 1, side - 1); }
+
+}  // namespace
+
+CLampButton::CLampButton(QRgb lamp, QRgb backgroundColour, QWidget* parent)
+    : QPushButton(parent), lampColour(lamp), backgroundColour(backgroundColour) {}
+
+void CLampButton::Subclass(QWidget* control) { TakeControlPlace(this, control); }
+
+bool CLampButton::Subclass(int id, QWidget* dialog) {
+    QWidget* control = FindControl(dialog, id);
+    if (!control) return false;
+    Subclass(control);
+    return true;
+}
+
+void CLampButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    Draw(painter, rect());
+}
+
+void CLampButton::Draw(QPainter& painter, const QRect& r) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(r, ToQColor(backgroundColour));
+
+    // The largest square centred in r.
+    int side, left = r.left(), top = r.top();
+    if (r.width() > r.height()) {
+        side = r.height();
+        left += (r.width() - side) / 2;
+    } else {
+        side = r.width();
+        top += (r.height() - side) / 2;
+    }
+    const QColor face = ToQColor(PanelColor(7));
+    painter.setBrush(face);
+    painter.setPen(QPen(ToQColor(PanelColor(3)), 1));
+    painter.drawEllipse(ShapeBox(left, top, side));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(ToQColor(PanelColor(2)), 1));
+    painter.drawArc(ShapeBox(left, top, side), kRimStartDegrees * 16, kRimSpanDegrees * 16);
+
+    const int inset = static_cast<int>(kLampInsetRatio * side);
+    painter.setBrush(ToQColor(lampColour));
+    painter.setPen(QPen(face, 1));
+    painter.drawEllipse(ShapeBox(left + inset, top + inset, side - 2 * inset));
+    painter.restore();
+}

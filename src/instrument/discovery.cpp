@@ -1,0 +1,302 @@
+#include "instrument/discovery.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "instrument/drv_instr_obj.h"
+#include "instrument/emul_instr_obj.h"
+#include "instrument/kvd5830_driver.h"
+#include "platform/message_box.h"
+#include "platform/shared_library.h"
+#include "resources/string_table.h"
+#include "visa/visa_api.h"
+
+namespace {
+
+constexpr int kMsgDriverCorrupt = 71;
+constexpr int kMsgEmulated = 72;
+constexpr int kMsgIdentityPrefix = 12;
+constexpr int kMsgNoDriver = 130;
+constexpr int kMsgNoVisa = 131;
+constexpr int kMsgNotFound = 132;
+
+constexpr uint16_t kManufacturerId = 4095;
+constexpr uint16_t kModelCode = 965;
+constexpr uint32_t kIdentityReplyLimit = 100;
+constexpr int32_t kDriverTimeoutMs = 30000;
+constexpr size_t kInstrSuffixLimit = 99;  // "::INSTR" counts only from position 1 to 99
+
+const char* const kSearchExpression = "?*INSTR";
+const char* const kIdentityQuery = "*IDN?";
+
+std::string LibraryPath(const char* variable, const char* fallback) {
+    const char* path = std::getenv(variable);
+    return path && *path ? path : fallback;
+}
+
+std::string ToUpper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool HasSwitch(const std::string& line, char letter) {
+    const char slash[] = {'/', letter, 0}, dash[] = {'-', letter, 0};
+    return line.find(slash) != std::string::npos || line.find(dash) != std::string::npos;
+}
+
+// The VISA calls the search uses, bound from the loaded library.
+struct VisaCalls {
+    ViOpenDefaultRMFn openDefaultRM = nullptr;
+    ViFindRsrcFn findRsrc = nullptr;
+    ViFindNextFn findNext = nullptr;
+    ViOpenFn open = nullptr;
+    ViCloseFn close = nullptr;
+    ViGetAttributeFn getAttribute = nullptr;
+    ViWriteFn write = nullptr;
+    ViReadFn read = nullptr;
+
+    bool Bind(const SharedLibrary& library) {
+        openDefaultRM = library.Function<ViOpenDefaultRMFn>("viOpenDefaultRM");
+        findRsrc = library.Function<ViFindRsrcFn>("viFindRsrc");
+        findNext = library.Function<ViFindNextFn>("viFindNext");
+        open = library.Function<ViOpenFn>("viOpen");
+        close = library.Function<ViCloseFn>("viClose");
+        getAttribute = library.Function<ViGetAttributeFn>("viGetAttribute");
+        write = library.Function<ViWriteFn>("viWrite");
+        read = library.Function<ViReadFn>("viRead");
+        return openDefaultRM && findRsrc && findNext && open && close && getAttribute && write &&
+               read;
+    }
+
+    // A 16-bit attribute. The value lands in a zeroed 8-byte buffer, so a
+    // library that writes a wider value cannot overrun it.
+    ViStatus Get16(ViSession session, ViAttr attribute, uint16_t& value) const {
+        unsigned char buffer[8] = {};
+        const ViStatus status = getAttribute(session, attribute, buffer);
+        std::memcpy(&value, buffer, sizeof value);
+        return status;
+    }
+};
+
+bool IsOurInstrumentOnGpib(const VisaCalls& visa, ViSession session) {
+    ViUInt32 written = 0, received = 0;
+    const ViStatus writeStatus =
+        visa.write(session, reinterpret_cast<const ViByte*>(kIdentityQuery),
+                   static_cast<ViUInt32>(std::strlen(kIdentityQuery)), &written);
+    ViByte reply[kIdentityReplyLimit + 1] = {};
+    const ViStatus readStatus = visa.read(session, reply, kIdentityReplyLimit, &received);
+    if (writeStatus < 0 || readStatus < 0) return false;
+    // Only what was received counts: a short reply never matches.
+    const std::string& prefix = LoadString(kMsgIdentityPrefix);
+    received = std::min(received, kIdentityReplyLimit);
+    return received >= prefix.size() && std::memcmp(reply, prefix.data(), prefix.size()) == 0;
+}
+
+bool IsOurInstrumentOnVxi(const VisaCalls& visa, ViSession session) {
+    uint16_t manufacturer = 0, model = 0;
+    return visa.Get16(session, VI_ATTR_MANF_ID, manufacturer) == VI_SUCCESS &&
+           visa.Get16(session, VI_ATTR_MODEL_CODE, model) == VI_SUCCESS &&
+           manufacturer == kManufacturerId && model == kModelCode;
+}
+
+// Opens one resource, decides whether it qualifies and closes it again.
+bool Qualifies(const VisaCalls& visa, ViSession manager, const char* resource, bool acceptAll) {
+    ViSession session = 0;
+    const ViStatus openStatus = visa.open(manager, resource, VI_NULL, VI_NULL, &session);
+    if (openStatus < 0) return false;  // nothing was opened
+    bool accepted = false;
+    uint16_t interfaceType = 0;
+    // A warning on open still opened a session: it is skipped, but closed.
+    if (openStatus == VI_SUCCESS &&
+        visa.Get16(session, VI_ATTR_INTF_TYPE, interfaceType) == VI_SUCCESS) {
+        if (acceptAll)
+            accepted = true;
+        else if (interfaceType == VI_INTF_GPIB)
+            accepted = IsOurInstrumentOnGpib(visa, session);
+        else if (interfaceType == VI_INTF_VXI || interfaceType == VI_INTF_GPIB_VXI)
+            accepted = IsOurInstrumentOnVxi(visa, session);
+    }
+    visa.close(session);
+    return accepted;
+}
+
+std::vector<std::string> FindCandidates(const VisaCalls& visa, ViSession manager,
+                                        bool acceptAll) {
+    std::vector<std::string> candidates;
+    ViFindList list = 0;
+    ViUInt32 count = 0;
+    ViChar resource[VI_FIND_BUFLEN] = {};
+    if (visa.findRsrc(manager, kSearchExpression, &list, &count, resource) < 0) return candidates;
+    for (ViUInt32 i = 0; i < count; ++i) {
+        if (i > 0) {
+            std::memset(resource, 0, sizeof resource);
+            if (visa.findNext(list, resource) < 0) break;
+        }
+        resource[VI_FIND_BUFLEN - 1] = 0;
+        if (Qualifies(visa, manager, resource, acceptAll)) {
+            // The list grows ten entries at a time and has no fixed limit.
+            if (candidates.size() == candidates.capacity()) candidates.reserve(candidates.size() + 10);
+            candidates.emplace_back(resource);
+        }
+    }
+    visa.close(list);
+    return candidates;
+}
+
+// Reads the slot and the display address of the chosen resource.
+void RecordChoice(ConnectionTarget& target, const VisaCalls& visa, ViSession manager,
+                  const std::string& resource) {
+    target.instrSlot = kNoSlot;
+    ViSession session = 0;
+    const ViStatus openStatus = visa.open(manager, resource.c_str(), VI_NULL, VI_NULL, &session);
+    if (openStatus >= 0) {
+        uint16_t slot = 0;
+        if (visa.Get16(session, VI_ATTR_SLOT, slot) == VI_SUCCESS) target.instrSlot = slot;
+        visa.close(session);
+    }
+    target.instrAddress = DisplayAddress(resource);
+}
+
+// Opens the instrument through the driver library; emulation when the
+// driver refuses or lacks its opening functions.
+ConnectOutcome OpenDriverSession(ConnectionTarget& target, SharedLibrary driver,
+                                 const std::string& resource, bool resetOnOpen) {
+    auto init = driver.Function<Kvd5830InitFn>("kvd5830_init");
+    auto timeOut = driver.Function<Kvd5830TimeOutFn>("kvd5830_timeOut");
+    auto errorQueryDetect = driver.Function<Kvd5830ErrorQueryDetectFn>("kvd5830_errorQueryDetect");
+    // Without them no session can be opened safely: run emulated.
+    if (!init || !timeOut || !errorQueryDetect) {
+        UseEmulation(target);
+        return ConnectOutcome::Emulated;
+    }
+    uint32_t session = 0;
+    if (init(resource.c_str(), 0, resetOnOpen ? 1 : 0, &session) != 0) {
+        UseEmulation(target);
+        return ConnectOutcome::Emulated;
+    }
+    target.activeColour = kLiveColour;
+    timeOut(session, kDriverTimeoutMs);
+    errorQueryDetect(session, 1);
+    try {
+        target.instrument = std::make_unique<CDrvInstrObj>(session, std::move(driver));
+    } catch (const InstrFailure&) {
+        ShowMessage(LoadString(kMsgDriverCorrupt));
+        return ConnectOutcome::Fatal;
+    }
+    return ConnectOutcome::Live;
+}
+
+// Keeps the wait cursor up for the step and takes it down on every return.
+class WaitCursor {
+public:
+    explicit WaitCursor(const DiscoveryUi& ui) : ui(ui) {
+        if (ui.waitCursor) ui.waitCursor(true);
+    }
+    ~WaitCursor() {
+        if (ui.waitCursor) ui.waitCursor(false);
+    }
+
+private:
+    const DiscoveryUi& ui;
+};
+
+ConnectOutcome Emulate(ConnectionTarget& target, int message) {
+    if (message) ShowMessage(LoadString(message));
+    UseEmulation(target);
+    return ConnectOutcome::Emulated;
+}
+
+}  // namespace
+
+SwitchSet ParseSwitches(const std::string& line) {
+    SwitchSet switches;
+    switches.acceptAll = HasSwitch(line, 'n');
+    switches.resetOnOpen = HasSwitch(line, 'r');
+    size_t at = line.find("/a");
+    const size_t dash = line.find("-a");
+    if (at == std::string::npos || (dash != std::string::npos && dash < at)) at = dash;
+    if (at != std::string::npos) {
+        const size_t start = line.find_first_not_of(" \t", at + 2);
+        std::string address;
+        if (start != std::string::npos)
+            address = line.substr(start, line.find_first_of(" \t", start) - start);
+        switches.address = ToUpper(address);
+    }
+    return switches;
+}
+
+std::optional<std::string> ChooseWithoutAsking(const std::vector<std::string>& candidates,
+                                               bool acceptAll) {
+    if (acceptAll || candidates.empty()) return std::nullopt;
+    if (candidates.size() == 1) return candidates.front();
+    const std::string* vxi = nullptr;
+    int vxiCount = 0;
+    for (const std::string& candidate : candidates) {
+        if (candidate.find("VXI") != std::string::npos) {
+            ++vxiCount;
+            vxi = &candidate;
+        }
+    }
+    if (vxiCount == 1) return *vxi;
+    return std::nullopt;
+}
+
+std::string DisplayAddress(const std::string& resource) {
+    std::string address = ToUpper(resource);
+    const size_t at = address.find("::INSTR");
+    if (at != std::string::npos && at >= 1 && at <= kInstrSuffixLimit) address.resize(at);
+    return address;
+}
+
+void UseEmulation(ConnectionTarget& target) {
+    target.instrSlot = kNoSlot;
+    target.instrAddress = LoadString(kMsgEmulated);
+    target.activeColour = kEmulatedColour;
+    target.instrument = std::make_unique<CEmulInstrObj>();
+}
+
+ConnectOutcome ConnectInstrument(ConnectionTarget& target, const std::string& line,
+                                 const DiscoveryUi& ui) {
+    target.instrAddress = "?";
+    if (target.instrument) return ConnectOutcome::AlreadyConnected;
+    WaitCursor waitCursor(ui);
+
+    SharedLibrary visaLibrary;
+    if (!visaLibrary.Load(LibraryPath("K5830_VISA_LIBRARY", kVisaLibraryName)))
+        return Emulate(target, kMsgNoVisa);
+    SharedLibrary driver;
+    if (!driver.Load(LibraryPath("K5830_DRIVER_LIBRARY", kDriverLibraryName)))
+        return Emulate(target, kMsgNoDriver);
+    VisaCalls visa;
+    // A library without the calls the search needs is no usable VISA.
+    if (!visa.Bind(visaLibrary)) return Emulate(target, kMsgNoVisa);
+    ViSession manager = 0;
+    if (visa.openDefaultRM(&manager) < 0) return Emulate(target, 0);
+
+    const SwitchSet switches = ParseSwitches(line);
+    std::string chosen;
+    if (switches.address) {
+        chosen = *switches.address;
+    } else {
+        const std::vector<std::string> candidates = FindCandidates(visa, manager, switches.acceptAll);
+        if (candidates.empty()) {
+            visa.close(manager);
+            return Emulate(target, kMsgNotFound);
+        }
+        std::optional<std::string> choice = ChooseWithoutAsking(candidates, switches.acceptAll);
+        if (!choice && ui.chooseInstrument) choice = ui.chooseInstrument(candidates);
+        if (!choice) {
+            visa.close(manager);
+            return Emulate(target, 0);
+        }
+        chosen = *choice;
+    }
+    RecordChoice(target, visa, manager, chosen);
+    const ConnectOutcome outcome =
+        OpenDriverSession(target, std::move(driver), chosen, switches.resetOnOpen);
+    // The search is over: its resource manager session and the library go.
+    visa.close(manager);
+    return outcome;
+}

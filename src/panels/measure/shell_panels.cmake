@@ -1,0 +1,5 @@
+# Panel objects registered by the application shell.
+target_sources(k5830_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/conf_obj.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fifo_obj.cpp
+)

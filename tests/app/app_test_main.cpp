@@ -1,0 +1,19 @@
+// Test entry point for widget tests that need the program's application
+// object: a CSfpApp on the offscreen platform. Each test starts the program
+// with StartWithInstrument and closes it with CloseMainWindow.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/sfp_app.h"
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM") || !*std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    // The application sees no test switches: its command line is the test's.
+    int appArgc = 1;
+    CSfpApp app(appArgc, argv);
+    app.commandLine.clear();
+    return RUN_ALL_TESTS();
+}
