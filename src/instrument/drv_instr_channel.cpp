@@ -41,7 +41,8 @@ void CDrvInstrObj::SetInputGain(const char* list, const char* value) {
 }
 
 const char* CDrvInstrObj::GetInputGain(const char* chan) {
-    return QueryText(Format("INP:GAIN? (@%ld)", NormalisedChannel(chan)), kShortReplySize);
+    return QueryText(__func__, Format("INP:GAIN? (@%ld)", NormalisedChannel(chan)),
+                     kShortReplySize);
 }
 
 void CDrvInstrObj::SetInputFilterFreq(const char* list, const char* value) {
@@ -49,7 +50,7 @@ void CDrvInstrObj::SetInputFilterFreq(const char* list, const char* value) {
 }
 
 const char* CDrvInstrObj::GetInputFilterFreq(const char* chan) {
-    return QueryText(Format("INP:FILT:LPAS:FREQ? (@%ld)", NormalisedChannel(chan)),
+    return QueryText(__func__, Format("INP:FILT:LPAS:FREQ? (@%ld)", NormalisedChannel(chan)),
                      kShortReplySize);
 }
 
@@ -66,7 +67,7 @@ void CDrvInstrObj::SetInputLow(const char* list, const char* value) {
 }
 
 const char* CDrvInstrObj::GetInputLow(const char* chan) {
-    return QueryText(Format("INP:LOW? (@%ld)", NormalisedChannel(chan)), kShortReplySize);
+    return QueryText(__func__, Format("INP:LOW? (@%ld)", NormalisedChannel(chan)), kShortReplySize);
 }
 
 void CDrvInstrObj::SetInputPolarity(const char* list, const char* value) {
@@ -82,7 +83,7 @@ void CDrvInstrObj::SetDebounceTime(const char* list, double seconds) {
 }
 
 const char* CDrvInstrObj::GetThresholdLevel(const char* list) {
-    return QueryText(Format("INP:THR:LEV? (@%s)", OrEmpty(list)), kReplySize);
+    return QueryText(__func__, Format("INP:THR:LEV? (@%s)", OrEmpty(list)), kReplySize);
 }
 
 void CDrvInstrObj::SetOutputVoltAmpl(const char* list, const char* value) {
@@ -90,7 +91,8 @@ void CDrvInstrObj::SetOutputVoltAmpl(const char* list, const char* value) {
 }
 
 const char* CDrvInstrObj::GetOutputVoltAmpl(const char* chan) {
-    return QueryText(Format("OUTP:VOLT:AMPL? (@%ld)", NormalisedChannel(chan)), kShortReplySize);
+    return QueryText(__func__, Format("OUTP:VOLT:AMPL? (@%ld)", NormalisedChannel(chan)),
+                     kShortReplySize);
 }
 
 void CDrvInstrObj::SetOutputCurrAmpl(const char* list, const char* value) {
@@ -150,7 +152,7 @@ void CDrvInstrObj::SetStrainGageFactor(const char* list, const char* value) {
 }
 
 const char* CDrvInstrObj::GetStrainGageFactor(const char* list) {
-    return QueryText(Format("SENS:STR:GFAC? (@%s)", OrEmpty(list)), kReplySize);
+    return QueryText(__func__, Format("SENS:STR:GFAC? (@%s)", OrEmpty(list)), kReplySize);
 }
 
 void CDrvInstrObj::SetStrainExcitation(const char* list, const char* value) {
@@ -160,7 +162,7 @@ void CDrvInstrObj::SetStrainExcitation(const char* list, const char* value) {
 }
 
 const char* CDrvInstrObj::GetStrainExcitation(const char* list) {
-    return QueryText(Format("SENS:STR:EXC? (@%s)", OrEmpty(list)), kReplySize);
+    return QueryText(__func__, Format("SENS:STR:EXC? (@%s)", OrEmpty(list)), kReplySize);
 }
 
 void CDrvInstrObj::SetStrainPoisson(const char* list, const char* value) {
@@ -168,7 +170,7 @@ void CDrvInstrObj::SetStrainPoisson(const char* list, const char* value) {
 }
 
 const char* CDrvInstrObj::GetStrainPoisson(const char* list) {
-    return QueryText(Format("SENS:STR:POIS? (@%s)", OrEmpty(list)), kReplySize);
+    return QueryText(__func__, Format("SENS:STR:POIS? (@%s)", OrEmpty(list)), kReplySize);
 }
 
 void CDrvInstrObj::SetStrainUnstrained(const char* list, const char* value) {

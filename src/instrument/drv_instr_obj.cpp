@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "common/text_utils.h"
 
@@ -24,6 +26,9 @@ Fn Bind(const SharedLibrary& library, const char* name) {
     return fn;
 }
 
+// The text results of the operations, by operation, for this thread.
+thread_local std::unordered_map<const char*, std::string> resultTexts;
+
 // Copies a reply into a caller buffer of CInstrObj::kReplyBufferSize.
 void CopyToCaller(char* buf, const std::string& text) {
     if (!buf) return;
@@ -34,42 +39,41 @@ void CopyToCaller(char* buf, const std::string& text) {
 
 }  // namespace
 
-CDrvInstrObj::CDrvInstrObj(uint32_t sessionHandle, SharedLibrary lib)
-    : library(std::move(lib)), cvtBuffer(kCvtCapacity, 0.0) {
+CDrvInstrObj::CDrvInstrObj(uint32_t sessionHandle, SharedLibrary lib) : library_(std::move(lib)) {
     session = sessionHandle;
     isLive = 1;
     // The order is the one the connection step documents; the first missing
     // function ends construction and the member destructor unloads the library.
-    driver.selfTest = Bind<Kvd5830SelfTestFn>(library, "kvd5830_self_test");
-    driver.cmd = Bind<Kvd5830CmdFn>(library, "kvd5830_cmd");
-    driver.cmdString = Bind<Kvd5830CmdStringQFn>(library, "kvd5830_cmdString_Q");
-    driver.cmdInt32 = Bind<Kvd5830CmdInt32QFn>(library, "kvd5830_cmdInt32_Q");
-    driver.readCvt = Bind<Kvd5830ReadCvtQFn>(library, "kvd5830_readCVT_Q");
-    driver.readFifo = Bind<Kvd5830ReadFifoQFn>(library, "kvd5830_readFifo_Q");
-    driver.cmdReal64 = Bind<Kvd5830CmdReal64QFn>(library, "kvd5830_cmdReal64_Q");
-    driver.errorMessage = Bind<Kvd5830ErrorMessageFn>(library, "kvd5830_error_message");
-    driver.errorQuery = Bind<Kvd5830ErrorQueryFn>(library, "kvd5830_error_query");
-    driver.timeOut = Bind<Kvd5830TimeOutFn>(library, "kvd5830_timeOut");
-    driver.dcl = Bind<Kvd5830DclFn>(library, "kvd5830_dcl");
-    driver.downloadAlg = Bind<Kvd5830DownloadAlgFn>(library, "kvd5830_downloadAlg");
-    driver.algArray = Bind<Kvd5830AlgArrayFn>(library, "kvd5830_algArray");
-    driver.revisionQuery = Bind<Kvd5830RevisionQueryFn>(library, "kvd5830_revision_query");
+    driver_.selfTest = Bind<Kvd5830SelfTestFn>(library_, "kvd5830_self_test");
+    driver_.cmd = Bind<Kvd5830CmdFn>(library_, "kvd5830_cmd");
+    driver_.cmdString = Bind<Kvd5830CmdStringQFn>(library_, "kvd5830_cmdString_Q");
+    driver_.cmdInt32 = Bind<Kvd5830CmdInt32QFn>(library_, "kvd5830_cmdInt32_Q");
+    driver_.readCvt = Bind<Kvd5830ReadCvtQFn>(library_, "kvd5830_readCVT_Q");
+    driver_.readFifo = Bind<Kvd5830ReadFifoQFn>(library_, "kvd5830_readFifo_Q");
+    driver_.cmdReal64 = Bind<Kvd5830CmdReal64QFn>(library_, "kvd5830_cmdReal64_Q");
+    driver_.errorMessage = Bind<Kvd5830ErrorMessageFn>(library_, "kvd5830_error_message");
+    driver_.errorQuery = Bind<Kvd5830ErrorQueryFn>(library_, "kvd5830_error_query");
+    driver_.timeOut = Bind<Kvd5830TimeOutFn>(library_, "kvd5830_timeOut");
+    driver_.dcl = Bind<Kvd5830DclFn>(library_, "kvd5830_dcl");
+    driver_.downloadAlg = Bind<Kvd5830DownloadAlgFn>(library_, "kvd5830_downloadAlg");
+    driver_.algArray = Bind<Kvd5830AlgArrayFn>(library_, "kvd5830_algArray");
+    driver_.revisionQuery = Bind<Kvd5830RevisionQueryFn>(library_, "kvd5830_revision_query");
 }
 
-// The library member unloads the driver.
+// The library member unloads the driver_.
 CDrvInstrObj::~CDrvInstrObj() = default;
 
 void CDrvInstrObj::Command(const std::string& text) {
-    Guarded([&] { return driver.cmd(session, text.c_str()); });
+    Guarded([&] { return driver_.cmd(session, text.c_str()); });
 }
 
 void CDrvInstrObj::Refuse() {
-    lastStatus.store(kReentrantStatus);
+    lastStatus_.store(kReentrantStatus);
     throw InstrFailure{};
 }
 
 void CDrvInstrObj::Fail(int32_t status) {
-    lastStatus.store(status);
+    lastStatus_.store(status);
     throw InstrFailure{};
 }
 
@@ -77,18 +81,18 @@ void CDrvInstrObj::Succeed(int32_t status) {
     // A call refused while this one ran has left its status for its own
     // caller to take; a success must not wipe it out.
     int32_t expected = 0;
-    lastStatus.compare_exchange_strong(expected, status);
+    lastStatus_.compare_exchange_strong(expected, status);
 }
 
 std::string CDrvInstrObj::QueryReply(const std::string& text, int32_t size) {
     // One spare character so the reply is terminated whatever the driver writes.
     std::vector<char> reply(static_cast<size_t>(size) + 1, '\0');
-    Guarded([&] { return driver.cmdString(session, text.c_str(), size, reply.data()); });
+    Guarded([&] { return driver_.cmdString(session, text.c_str(), size, reply.data()); });
     return std::string(reply.data(), strnlen(reply.data(), static_cast<size_t>(size)));
 }
 
-const char* CDrvInstrObj::QueryText(const std::string& text, int32_t size) {
-    return Keep(QueryReply(text, size));
+const char* CDrvInstrObj::QueryText(const char* slot, const std::string& text, int32_t size) {
+    return Keep(slot, QueryReply(text, size));
 }
 
 void CDrvInstrObj::QueryIntoBuffer(const std::string& text, char* buf) {
@@ -97,19 +101,20 @@ void CDrvInstrObj::QueryIntoBuffer(const std::string& text, char* buf) {
 
 int32_t CDrvInstrObj::QueryInt(const std::string& text) {
     int32_t value = 0;
-    Guarded([&] { return driver.cmdInt32(session, text.c_str(), &value); });
+    Guarded([&] { return driver_.cmdInt32(session, text.c_str(), &value); });
     return value;
 }
 
 double CDrvInstrObj::QueryReal(const std::string& text) {
     double value = 0.0;
-    Guarded([&] { return driver.cmdReal64(session, text.c_str(), &value); });
+    Guarded([&] { return driver_.cmdReal64(session, text.c_str(), &value); });
     return value;
 }
 
-const char* CDrvInstrObj::Keep(std::string text) {
-    resultText = std::move(text);
-    return resultText.c_str();
+const char* CDrvInstrObj::Keep(const char* slot, std::string text) {
+    std::string& kept = resultTexts[slot];
+    kept = std::move(text);
+    return kept.c_str();
 }
 
 std::string CDrvInstrObj::Format(const char* format, ...) {
@@ -190,66 +195,58 @@ long CDrvInstrObj::NormalisedChannel(const char* chan) {
 const char* CDrvInstrObj::SelfTest() {
     char message[kMessageSize] = {};
     int16_t result = 0;  // the message says it all
-    Guarded([&] { return driver.selfTest(session, &result, message); });
-    selfTestText.assign(message, strnlen(message, sizeof message));
-    return selfTestText.c_str();
+    Guarded([&] { return driver_.selfTest(session, &result, message); });
+    return Keep(__func__, std::string(message, strnlen(message, sizeof message)));
 }
 
 void CDrvInstrObj::SetTimeout(int32_t milliseconds) {
-    Guarded([&] { return driver.timeOut(session, milliseconds); });
+    Guarded([&] { return driver_.timeOut(session, milliseconds); });
 }
 
-// ErrorQuery and ErrorMessage run outside the guard, possibly on two threads
-// at once, so each thread keeps its own text.
 const char* CDrvInstrObj::ErrorQuery(int32_t& code) {
-    static thread_local std::string text;
     char message[kErrorQuerySize] = {};
     int32_t number = 0;
-    const int32_t status = driver.errorQuery(session, &number, message);
-    lastStatus.store(status);
+    const int32_t status = driver_.errorQuery(session, &number, message);
+    lastStatus_.store(status);
     if (status < 0) {
         // Code 0 ends the caller's read-until-empty loop.
         code = 0;
-        text.clear();
-    } else {
-        code = number;
-        text.assign(message, strnlen(message, sizeof message));
+        return Keep(__func__, std::string());
     }
-    return text.c_str();
+    code = number;
+    return Keep(__func__, std::string(message, strnlen(message, sizeof message)));
 }
 
 const char* CDrvInstrObj::ErrorMessage(int32_t status) {
-    static thread_local std::string text;
     char message[kMessageSize] = {};
-    if (driver.errorMessage(session, status, message) < 0) return nullptr;
-    text.assign(message, strnlen(message, sizeof message));
-    return text.c_str();
+    if (driver_.errorMessage(session, status, message) < 0) return nullptr;
+    return Keep(__func__, std::string(message, strnlen(message, sizeof message)));
 }
 
-int32_t CDrvInstrObj::TakeLastStatus() { return lastStatus.exchange(0); }
+int32_t CDrvInstrObj::TakeLastStatus() { return lastStatus_.exchange(0); }
 
 void CDrvInstrObj::DeviceClear() {
-    Guarded([&] { return driver.dcl(session); });
+    Guarded([&] { return driver_.dcl(session); });
 }
 
 void CDrvInstrObj::DownloadAlgorithm(const char* name, const char* swapSize, const char* source) {
     const long swap = LeadingInteger(swapSize);
     const int32_t size = static_cast<int32_t>(std::clamp<long>(
         swap, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-    Guarded([&] { return driver.downloadAlg(session, OrEmpty(name), size, OrEmpty(source)); });
+    Guarded([&] { return driver_.downloadAlg(session, OrEmpty(name), size, OrEmpty(source)); });
 }
 
 void CDrvInstrObj::SetAlgArray(const char* algorithm, const char* array, const double* values,
                                int32_t count) {
     Guarded([&] {
-        return driver.algArray(session, OrEmpty(algorithm), OrEmpty(array), values, count);
+        return driver_.algArray(session, OrEmpty(algorithm), OrEmpty(array), values, count);
     });
 }
 
 void CDrvInstrObj::RevisionQuery(char* driverRevision, char* firmwareRevision) {
     char drv[kReplyBufferSize] = {};
     char fw[kReplyBufferSize] = {};
-    Guarded([&] { return driver.revisionQuery(session, drv, fw); });
+    Guarded([&] { return driver_.revisionQuery(session, drv, fw); });
     CopyToCaller(driverRevision, std::string(drv, strnlen(drv, sizeof drv)));
     CopyToCaller(firmwareRevision, std::string(fw, strnlen(fw, sizeof fw)));
 }

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "instrument/instr_obj.h"
 #include "instrument/kvd5830_driver.h"
@@ -228,26 +227,24 @@ private:
 
     void Command(const std::string& text);
     std::string QueryReply(const std::string& text, int32_t size);
-    // The reply kept in resultText; the pointer stays valid until the next call.
-    const char* QueryText(const std::string& text, int32_t size);
+    // The reply kept as the text result of operation slot.
+    const char* QueryText(const char* slot, const std::string& text, int32_t size);
     void QueryIntoBuffer(const std::string& text, char* buf);
     int32_t QueryInt(const std::string& text);
     double QueryReal(const std::string& text);
-    // Keeps text (or an empty text) in resultText.
-    const char* Keep(std::string text);
+    // Keeps text as the result of operation slot (its __func__), one per
+    // operation and per thread: a caller's text stays valid until its own
+    // next call of that operation, whatever other threads do meanwhile.
+    static const char* Keep(const char* slot, std::string text);
 
-    SharedLibrary library;
-    DriverFunctions driver;
-    std::atomic<int32_t> lastStatus{0};
-    std::vector<double> cvtBuffer;
-    // The self test may still be inside the driver after the guard was
-    // cleared from outside, so its message has a place of its own.
-    std::string selfTestText;
+    SharedLibrary library_;
+    DriverFunctions driver_;
+    std::atomic<int32_t> lastStatus_{0};
 };
 
 template <typename DriverCall>
 int32_t CDrvInstrObj::Guarded(DriverCall&& call) {
-    lastStatus.store(0);
+    lastStatus_.store(0);
     if (!TryEnterOperation()) Refuse();
     int32_t status;
     {

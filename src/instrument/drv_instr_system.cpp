@@ -50,18 +50,18 @@ int32_t CDrvInstrObj::GetOperCondition() { return QueryInt("STAT:OPER:COND?"); }
 void CDrvInstrObj::SendCommand(const char* command) { Command(OrEmpty(command)); }
 
 const char* CDrvInstrObj::QueryString(const char* query) {
-    return QueryText(OrEmpty(query), kReplySize);
+    return QueryText(__func__, OrEmpty(query), kReplySize);
 }
 
 // ---- Trigger and arm ------------------------------------------------------
 
-const char* CDrvInstrObj::GetTrigSource() { return QueryText("TRIG:SOUR?", kReplySize); }
+const char* CDrvInstrObj::GetTrigSource() { return QueryText(__func__, "TRIG:SOUR?", kReplySize); }
 
 void CDrvInstrObj::SetTrigSource(const char* value) {
     Command(Format("TRIG:SOUR %s", OrEmpty(value)));
 }
 
-const char* CDrvInstrObj::GetArmSource() { return QueryText("ARM:SOUR?", kReplySize); }
+const char* CDrvInstrObj::GetArmSource() { return QueryText(__func__, "ARM:SOUR?", kReplySize); }
 
 void CDrvInstrObj::SetArmSource(const char* value) {
     Command(Format("ARM:SOUR %s", OrEmpty(value)));
@@ -71,7 +71,9 @@ double CDrvInstrObj::GetTrigTimer() { return QueryReal("TRIG:TIMER?"); }
 
 void CDrvInstrObj::SetTrigTimer(double seconds) { Command(Format("TRIG:TIM %g", seconds)); }
 
-const char* CDrvInstrObj::GetTrigTimerMode() { return QueryText("TRIG:TIMER:MODE?", kReplySize); }
+const char* CDrvInstrObj::GetTrigTimerMode() {
+    return QueryText(__func__, "TRIG:TIMER:MODE?", kReplySize);
+}
 
 void CDrvInstrObj::SetTrigTimerMode(const char* value) {
     Command(Format("TRIG:TIM:MODE %s", UpperTrimmed(value).c_str()));
@@ -80,7 +82,8 @@ void CDrvInstrObj::SetTrigTimerMode(const char* value) {
 const char* CDrvInstrObj::GetTrigCount() {
     const int32_t count = QueryInt("TRIG:COUNT?");
     // The instrument reports an infinite count as 0.
-    return Keep(count == 0 ? std::string("INF") : Format("%ld", static_cast<long>(count)));
+    return Keep(__func__,
+                count == 0 ? std::string("INF") : Format("%ld", static_cast<long>(count)));
 }
 
 void CDrvInstrObj::SetTrigCount(const char* value) {
@@ -122,7 +125,7 @@ const char* CDrvInstrObj::GetScanList(int32_t which) {
     std::string chans = QueryReply(Format("ROUT:SEQ:DEF? %s,CHAN", name), kScanListReplySize);
     if (which == kListL) {
         TrimBlanks(chans);
-        return Keep(std::move(chans));
+        return Keep(__func__, std::move(chans));
     }
     const std::string mods = QueryReply(Format("ROUT:SEQ:DEF? %s,MOD", name), kScanListReplySize);
 
@@ -162,7 +165,7 @@ const char* CDrvInstrObj::GetScanList(int32_t which) {
     text.back() = ' ';  // the last comma, or the @ of an empty list
     TrimBlanks(text);
     text += ')';
-    return Keep(std::move(text));
+    return Keep(__func__, std::move(text));
 }
 
 void CDrvInstrObj::SetSampleTimer(const char* value) {
@@ -170,18 +173,20 @@ void CDrvInstrObj::SetSampleTimer(const char* value) {
 }
 
 const char* CDrvInstrObj::GetSampleTimer(int32_t which) {
-    return QueryText(Format("SAMP:TIM? %s", SampleTimerListName(which)), kReplySize);
+    return QueryText(__func__, Format("SAMP:TIM? %s", SampleTimerListName(which)), kReplySize);
 }
 
 // ---- Current value table and FIFO ----------------------------------------
 
 const double* CDrvInstrObj::ReadCvt(int32_t first, int32_t count) {
     Command("FORM PACK, 64");
-    // The driver writes count readings; the buffer grows rather than overflows
-    // for a caller that asks for more than the table holds.
+    // Like the text results, the readings are kept per thread. The driver
+    // writes count readings: the buffer grows rather than overflows for a
+    // caller that asks for more than the table holds.
+    thread_local std::vector<double> cvtBuffer(kCvtCapacity, 0.0);
     if (count > static_cast<int32_t>(cvtBuffer.size()))
         cvtBuffer.resize(static_cast<size_t>(count));
-    Guarded([&] { return driver.readCvt(session, first, count, cvtBuffer.data()); });
+    Guarded([&] { return driver_.readCvt(session, first, count, cvtBuffer.data()); });
     return cvtBuffer.data();
 }
 
@@ -192,7 +197,7 @@ int32_t CDrvInstrObj::GetFifoCount() { return QueryInt("SENS:DATA:FIFO:COUN?"); 
 void CDrvInstrObj::ReadFifo(int32_t count, double* readings) {
     Command("FORM REAL,64");
     int32_t read = 0;  // the caller knows how many it asked for
-    Guarded([&] { return driver.readFifo(session, count, count, readings, &read); });
+    Guarded([&] { return driver_.readFifo(session, count, count, readings, &read); });
 }
 
 void CDrvInstrObj::SetFifoMode(const char* value) {
@@ -208,13 +213,13 @@ void CDrvInstrObj::SetFilterState(const char* value) {
 }
 
 const char* CDrvInstrObj::GetFilterState() {
-    return QueryText("SENS:FILT:LPAS:STAT?", kShortReplySize);
+    return QueryText(__func__, "SENS:FILT:LPAS:STAT?", kShortReplySize);
 }
 
 int32_t CDrvInstrObj::GetAverageCount() { return QueryInt("CALC:AVER:COUN?"); }
 
 const char* CDrvInstrObj::GetAverageState() {
-    return Keep(QueryInt("CALC:AVER:STATE?") != 0 ? "ON" : "OFF");
+    return Keep(__func__, QueryInt("CALC:AVER:STATE?") != 0 ? "ON" : "OFF");
 }
 
 void CDrvInstrObj::SetAverageState(const char* value) {
@@ -232,13 +237,13 @@ void CDrvInstrObj::CalTareReset() { Command("CAL:TARE:RESET"); }
 
 const char* CDrvInstrObj::Calibrate() {
     const int32_t code = QueryInt("*CAL?");
-    return Keep(code == 0 ? std::string() : Format("Cal Failed with code: %d", code));
+    return Keep(__func__, code == 0 ? std::string() : Format("Cal Failed with code: %d", code));
 }
 
 void CDrvInstrObj::CalStoreAdc() { Command("CAL:STORE ADC"); }
 
 const char* CDrvInstrObj::GetScpType(int32_t channel) {
-    return QueryText(Format("SYST:CTYP? (@%d)", channel), kReplySize);
+    return QueryText(__func__, Format("SYST:CTYP? (@%d)", channel), kReplySize);
 }
 
 void CDrvInstrObj::SetAlgScalar(const char* algorithm, const char* variable, const char* value) {

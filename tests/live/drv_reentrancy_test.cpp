@@ -125,3 +125,30 @@ TEST_F(LiveInstrTest, TwoBusyThreadsNeverMeetInTheDriver) {
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(instr->GetInProgress(), 0);
 }
+
+// A text result stays valid until the caller's own next call of the same
+// operation, whatever other operations or threads do meanwhile.
+TEST_F(LiveInstrTest, TextResultsBelongToTheOperationAndTheThread) {
+    rec->Script("str[256] TRIG:SOUR?", "HOLD");
+    rec->Script("str[256] ARM:SOUR?", "IMM");
+    rec->Script("readCVT 0 2", "1,2");
+    const char* trig = instr->GetTrigSource();
+    const char* arm = instr->GetArmSource();
+    const double* cvt = instr->ReadCvt(0, 2);
+
+    rec->Script("str[256] TRIG:SOUR?", "BUS");
+    rec->Script("readCVT 0 2", "3,4");
+    std::string otherTrig;
+    std::string otherCvt;
+    std::thread other([&] {
+        otherTrig = Show(instr->GetTrigSource());
+        otherCvt = ShowReadings(instr->ReadCvt(0, 2), 2);
+    });
+    other.join();
+
+    EXPECT_EQ(otherTrig, "BUS");
+    EXPECT_EQ(otherCvt, "3,4");
+    EXPECT_STREQ(trig, "HOLD");
+    EXPECT_STREQ(arm, "IMM");
+    EXPECT_EQ(ShowReadings(cvt, 2), "1,2");
+}
