@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <future>
+#include <memory>
+
 #include "platform/beep.h"
 #include "platform/message_box.h"
 
@@ -26,11 +29,23 @@ void InstallQtMessageHandler(const QString& title) {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return MsgAnswer::Ok;
         if (QThread::currentThread() == app->thread()) return ShowOnUiThread(title, text, buttons);
-        MsgAnswer answer = MsgAnswer::Cancel;
+        // The worker waits on a promise rather than a blocking queued call:
+        // the hand-over is then plain C++ synchronisation that the thread
+        // sanitizer can follow. A box that is never shown (the application
+        // went away first) answers Cancel.
+        auto promise = std::make_shared<std::promise<MsgAnswer>>();
+        std::future<MsgAnswer> answer = promise->get_future();
         QMetaObject::invokeMethod(
-            app, [&] { answer = ShowOnUiThread(title, text, buttons); },
-            Qt::BlockingQueuedConnection);
-        return answer;
+            app,
+            [promise, title, text, buttons] {
+                promise->set_value(ShowOnUiThread(title, text, buttons));
+            },
+            Qt::QueuedConnection);
+        try {
+            return answer.get();
+        } catch (const std::future_error&) {
+            return MsgAnswer::Cancel;
+        }
     });
 }
 
