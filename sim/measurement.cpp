@@ -1,0 +1,120 @@
+#include "measurement.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kMaxCatchUpScans = 20000;  // a long pause jumps ahead instead
+}
+
+Measurement::Measurement(size_t fifoCapacity)
+    : fifoCapacity_(fifoCapacity), cvt_(kCvtSize, kNoReading) {
+    Reset();
+}
+
+void Measurement::Reset() {
+    measuring_ = armed_ = false;
+    triggerSource = armSource = "IMM";
+    timerSeconds = 0.001;
+    triggerCount = 1;
+    continuous = false;
+    fifoOverwrite = false;
+    scanList.clear();
+    for (int c = 100; c <= 163; ++c) scanList.push_back(c);
+    scans_ = 0;
+    ResetCvt();
+    ResetFifo();
+}
+
+void Measurement::ResetCvt() { std::fill(cvt_.begin(), cvt_.end(), kNoReading); }
+
+void Measurement::ResetFifo() {
+    fifo_.clear();
+    overflowed_ = false;
+}
+
+std::vector<double> Measurement::TakeFifo(size_t count) {
+    count = std::min(count, fifo_.size());
+    std::vector<double> taken(fifo_.begin(), fifo_.begin() + static_cast<long>(count));
+    fifo_.erase(fifo_.begin(), fifo_.begin() + static_cast<long>(count));
+    return taken;
+}
+
+// Immediate and timer triggers come on a schedule; the others wait for an event.
+bool Measurement::Paced() const {
+    return triggerSource == "IMM" || (triggerSource == "TIM" && armed_);
+}
+
+bool Measurement::Initiate(Clock::time_point now) {
+    Advance(now);
+    if (measuring_) return false;
+    StartRun(now);
+    Advance(now);
+    return true;
+}
+
+void Measurement::StartRun(Clock::time_point now) {
+    measuring_ = true;
+    runScans_ = 0;
+    armed_ = armSource == "IMM";
+    nextScan_ = now;
+}
+
+void Measurement::Abort() { measuring_ = false; }
+
+bool Measurement::Trigger(Clock::time_point now) {
+    Advance(now);
+    if (!measuring_) return false;
+    Scan();
+    AfterScan(now);
+    return true;
+}
+
+bool Measurement::Arm(Clock::time_point now) {
+    Advance(now);
+    if (!measuring_ || armed_) return false;
+    armed_ = true;
+    nextScan_ = now;
+    Advance(now);
+    return true;
+}
+
+void Measurement::Advance(Clock::time_point now) {
+    int done = 0;
+    while (measuring_ && Paced() && nextScan_ <= now) {
+        if (++done > kMaxCatchUpScans) {  // skip what nobody could have read anyway
+            nextScan_ = now;
+            done = 0;
+        }
+        Clock::time_point when = nextScan_;
+        Scan();
+        double period = triggerSource == "TIM" ? timerSeconds : kImmediateScanSeconds;
+        nextScan_ = when + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(std::max(period, 1e-4)));
+        AfterScan(when);
+    }
+}
+
+void Measurement::AfterScan(Clock::time_point when) {
+    ++runScans_;
+    if (triggerCount != 0 && runScans_ >= triggerCount) {
+        measuring_ = false;
+        if (continuous) {
+            StartRun(when);
+            nextScan_ = when + std::chrono::milliseconds(1);
+        }
+    }
+}
+
+void Measurement::Scan() {
+    ++scans_;
+    for (size_t i = 0; i < scanList.size(); ++i) {
+        double value = Reading(scanList[i], scans_);
+        if (kCvtBase + i < cvt_.size()) cvt_[kCvtBase + i] = value;
+        if (fifo_.size() >= fifoCapacity_) {
+            overflowed_ = true;
+            if (!fifoOverwrite) continue;
+            fifo_.pop_front();
+        }
+        fifo_.push_back(value);
+    }
+}

@@ -1,0 +1,244 @@
+// The trigger and arm system, scan lists, data format, the current value
+// table and the FIFO.
+#include <cstdlib>
+
+#include "channel_list.h"
+#include "command_sets.h"
+#include "ieee_block.h"
+#include "instrument_model.h"
+#include "value_rule.h"
+
+namespace {
+
+using M = InstrumentModel;
+
+// One parameter through rule; the kept form in *kept.
+bool OneValue(M& m, ScpiCall& c, const ValueRule& rule, std::string* kept) {
+    if (!m.ParamCount(c, 1, 1)) return false;
+    int code = rule.Apply(c.Params()[0], kept);
+    if (code) m.Fail(c, code);
+    return code == 0;
+}
+
+// A trigger-line word must name lines 0..7.
+bool ValidLine(M& m, ScpiCall& c, const std::string& kept) {
+    if (kept.compare(0, 4, "TTLT") != 0) return true;
+    if (kept.size() == 5 && kept[4] >= '0' && kept[4] <= '7') return true;
+    m.Fail(c, -224, "trigger lines are 0 to 7");
+    return false;
+}
+
+std::string FormatReadings(M& m, const std::vector<double>& values) {
+    std::string text;
+    if (m.dataFormat != "ASC") {
+        ieee_block::AppendReals(values.data(), values.size(), &text);
+        return text;
+    }
+    char number[32];
+    for (size_t i = 0; i < values.size(); ++i) {
+        std::snprintf(number, sizeof number, "%s%.6E", i ? "," : "", values[i]);
+        text += number;
+    }
+    return text;
+}
+
+const std::vector<std::string> kListNames = {"LIST1", "LIST2", "LIST3", "LIST4", "LISTL"};
+
+bool ListName(M& m, ScpiCall& c, const std::string& parameter, std::string* name) {
+    std::string upper = ToUpper(parameter);
+    if (upper == "AIN") upper = "LIST1";  // the analog input scan list
+    for (const auto& n : kListNames)
+        if (n == upper) {
+            *name = n;
+            return true;
+        }
+    m.Fail(c, -224, "scan list LIST1 to LIST4 or LISTL expected");
+    return false;
+}
+
+void DefineScanList(M& m, ScpiCall& c) {
+    if (!m.ParamCount(c, 1, 2)) return;
+    std::string name = "LIST1";
+    if (c.Params().size() == 2 && !ListName(m, c, c.Params()[0], &name)) return;
+    std::vector<int> channels;
+    if (!m.Channels(c, c.Params().back(), &channels)) return;
+    m.scanLists[name] = channels;
+    if (name == "LIST1") m.measurement.scanList = channels;
+}
+
+void QueryScanList(M& m, ScpiCall& c) {
+    if (!m.ParamCount(c, 1, 2)) return;
+    std::string name;
+    if (!ListName(m, c, c.Params()[0], &name)) return;
+    const std::vector<int>& channels = m.scanLists[name];
+    if (c.Params().size() == 1) {
+        c.reply = channels.empty() ? "(@)" : FormatChannelList(channels);
+        return;
+    }
+    std::string part = ToUpper(c.Params()[1]);
+    bool chan = part == "CHAN" || part == "CHANNEL" || part == "CHANNELS";
+    bool mod = part == "MOD" || part == "MODE";
+    if (!chan && !mod) return m.Fail(c, -224, "CHAN or MOD expected");
+    for (size_t i = 0; i < channels.size(); ++i) {
+        if (i) c.reply += ",";
+        c.reply += chan ? std::to_string(channels[i]) : "0";
+    }
+}
+
+void SetFormat(M& m, ScpiCall& c) {
+    if (!m.ParamCount(c, 1, 2)) return;
+    std::string kind;
+    int code = ValueRule::Words({"ASCii", "PACKed", "REAL"}).Apply(c.Params()[0], &kind);
+    if (code) return m.Fail(c, code);
+    std::string size = c.Params().size() == 2 ? Trim(c.Params()[1]) : (kind == "ASC" ? "7" : "64");
+    if ((kind == "ASC" && size != "7") || (kind != "ASC" && size != "64"))
+        return m.Fail(c, -224, kind == "ASC" ? "ASCii takes 7" : "only 64-bit reals");
+    m.dataFormat = kind;
+}
+
+}  // namespace
+
+void AddMeasurementCommands(CommandTable& t) {
+    t.Add("TRIGger:SOURce",
+          [](M& m, ScpiCall& c) {
+              std::string kept;
+              ValueRule rule = ValueRule::Words(
+                  {"IMMediate", "HOLD", "BUS", "TIMer", "EXTernal", "SCP", "TTLTrg#"});
+              if (OneValue(m, c, rule, &kept) && ValidLine(m, c, kept))
+                  m.measurement.triggerSource = kept;
+          },
+          [](M& m, ScpiCall& c) {
+              if (m.ParamCount(c, 0, 0)) c.reply = m.measurement.triggerSource;
+          });
+    t.Add("ARM:SOURce",
+          [](M& m, ScpiCall& c) {
+              std::string kept;
+              ValueRule rule =
+                  ValueRule::Words({"IMMediate", "HOLD", "BUS", "EXTernal", "SCP", "TTLTrg#"});
+              if (OneValue(m, c, rule, &kept) && ValidLine(m, c, kept))
+                  m.measurement.armSource = kept;
+          },
+          [](M& m, ScpiCall& c) {
+              if (m.ParamCount(c, 0, 0)) c.reply = m.measurement.armSource;
+          });
+    t.Add("ARM[:IMMediate]",
+          [](M& m, ScpiCall& c) {
+              if (m.ParamCount(c, 0, 0) && !m.measurement.Arm(m.now)) m.Fail(c, -211);
+          },
+          nullptr);
+    t.Add("TRIGger:TIMer[:PERiod]",
+          [](M& m, ScpiCall& c) {
+              std::string kept;
+              if (OneValue(m, c, ValueRule::Number(1e-4, 6.5536), &kept))
+                  m.measurement.timerSeconds = std::atof(kept.c_str());
+          },
+          [](M& m, ScpiCall& c) {
+              if (m.ParamCount(c, 0, 0)) c.reply = FormatNumber(m.measurement.timerSeconds);
+          });
+    t.Add("TRIGger:TIMer:MODE",
+          [](M& m, ScpiCall& c) {
+              std::string kept;
+              if (OneValue(m, c, ValueRule::Words({"ASYNchronous", "SYNChronous"}), &kept))
+                  m.Global("TRIG:TIM:MODE", "ASYN") = kept;
+          },
+          [](M& m, ScpiCall& c) {
+              if (m.ParamCount(c, 0, 0)) c.reply = m.Global("TRIG:TIM:MODE", "ASYN");
+          });
+    t.Add("TRIGger:COUNt",
+          [](M& m, ScpiCall& c) {
+              std::string kept;
+              if (OneValue(m, c, ValueRule::Integer(0, 65535), &kept))
+                  m.measurement.triggerCount = static_cast<uint32_t>(std::atol(kept.c_str()));
+          },
+          [](M& m, ScpiCall& c) {
+              if (m.ParamCount(c, 0, 0)) c.reply = std::to_string(m.measurement.triggerCount);
+          });
+    t.Add("TRIGger[:IMMediate]",
+          [](M& m, ScpiCall& c) {
+              if (m.ParamCount(c, 0, 0) && !m.measurement.Trigger(m.now)) m.Fail(c, -211);
+          },
+          nullptr);
+    t.Add("INITiate[:IMMediate]",
+          [](M& m, ScpiCall& c) {
+              if (m.ParamCount(c, 0, 0) && !m.measurement.Initiate(m.now)) m.Fail(c, -213);
+          },
+          nullptr);
+    t.Add("INITiate:CONTinuous",
+          [](M& m, ScpiCall& c) {
+              std::string kept;
+              if (!OneValue(m, c, ValueRule::Boolean(), &kept)) return;
+              m.measurement.continuous = kept == "1";
+              if (m.measurement.continuous && !m.measurement.Measuring())
+                  m.measurement.Initiate(m.now);
+          },
+          [](M& m, ScpiCall& c) {
+              if (m.ParamCount(c, 0, 0)) c.reply = m.measurement.continuous ? "1" : "0";
+          });
+    t.Add("ABORt",
+          [](M& m, ScpiCall& c) {
+              if (!m.ParamCount(c, 0, 0)) return;
+              m.measurement.continuous = false;
+              m.measurement.Abort();
+          },
+          nullptr);
+
+    t.Add("ROUTe:SEQuence:DEFine", DefineScanList, QueryScanList);
+    t.Add("SAMPle:TIMer",
+          [](M& m, ScpiCall& c) {
+              std::string kept;
+              if (OneValue(m, c, ValueRule::Number(1e-5, 16.0), &kept))
+                  m.Global("SAMP:TIM", "1e-05") = kept;
+          },
+          [](M& m, ScpiCall& c) {
+              std::string name;
+              if (!m.ParamCount(c, 0, 1)) return;
+              if (c.Params().size() == 1 && ToUpper(c.Params()[0]) != "ALL" &&
+                  !ListName(m, c, c.Params()[0], &name))
+                  return;
+              c.reply = m.Global("SAMP:TIM", "1e-05");
+          });
+    t.Add("FORMat[:DATA]", SetFormat, [](M& m, ScpiCall& c) {
+        if (m.ParamCount(c, 0, 0)) c.reply = m.dataFormat + (m.dataFormat == "ASC" ? ",7" : ",64");
+    });
+
+    t.Add("[SENSe:]DATA:CVT", nullptr, [](M& m, ScpiCall& c) {
+        std::vector<int> elements;
+        if (!m.ParamCount(c, 1, 1)) return;
+        if (!ParseChannelList(c.Params()[0], 0, Measurement::kCvtSize - 1, &elements))
+            return m.Fail(c, -222, "elements 0 to 511 expected");
+        std::vector<double> values;
+        for (int e : elements) values.push_back(m.measurement.Cvt(e));
+        c.reply = FormatReadings(m, values);
+    });
+    t.Add("[SENSe:]DATA:CVT:RESet",
+          [](M& m, ScpiCall& c) {
+              if (m.ParamCount(c, 0, 0)) m.measurement.ResetCvt();
+          },
+          nullptr);
+    t.Add("[SENSe:]DATA:FIFO:COUNt", nullptr, [](M& m, ScpiCall& c) {
+        if (m.ParamCount(c, 0, 0)) c.reply = std::to_string(m.measurement.FifoCount());
+    });
+    t.Add("[SENSe:]DATA:FIFO:PART", nullptr, [](M& m, ScpiCall& c) {
+        std::string kept;
+        if (OneValue(m, c, ValueRule::Integer(1, 10000000), &kept))
+            c.reply = FormatReadings(m, m.measurement.TakeFifo(std::atol(kept.c_str())));
+    });
+    t.Add("[SENSe:]DATA:FIFO[:ALL]", nullptr, [](M& m, ScpiCall& c) {
+        if (m.ParamCount(c, 0, 0))
+            c.reply = FormatReadings(m, m.measurement.TakeFifo(m.measurement.FifoCount()));
+    });
+    t.Add("[SENSe:]DATA:FIFO:MODE",
+          [](M& m, ScpiCall& c) {
+              std::string kept;
+              if (OneValue(m, c, ValueRule::Words({"BLOCk", "OVERwrite"}), &kept))
+                  m.measurement.fifoOverwrite = kept == "OVER";
+          },
+          [](M& m, ScpiCall& c) {
+              if (m.ParamCount(c, 0, 0)) c.reply = m.measurement.fifoOverwrite ? "OVER" : "BLOC";
+          });
+    t.Add("[SENSe:]DATA:FIFO:RESet",
+          [](M& m, ScpiCall& c) {
+              if (m.ParamCount(c, 0, 0)) m.measurement.ResetFifo();
+          },
+          nullptr);
+}

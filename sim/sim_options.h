@@ -1,0 +1,31 @@
+// What the simulator is told on its command line.
+#pragma once
+
+#include <array>
+#include <string>
+
+struct SimOptions {
+    int port = 5025;
+    std::string logPath;
+    int replyDelayMs = 0;  // every reply waits this long
+    bool silent = false;   // never reply
+    int testMs = 3000;     // time "*TST?" takes
+    int calMs = 3000;      // time "*CAL?" takes
+    int testResult = 0;
+    int calResult = 0;
+    size_t fifoCapacity = 65024;
+    size_t maxMessage = 1 << 20;
+    std::string identity = "MARROWAY-KELTIC,K5830,SIM5830,A.01.02";
+    // "SYST:CTYP?" text per plug-on position; "EMPTY" for an empty one.
+    std::array<std::string, 8> scpTypes = {
+        "MARROWAY-KELTIC,K5831 8-channel direct input,0",
+        "MARROWAY-KELTIC,K5832 8-channel programmable filter and gain,0",
+        "MARROWAY-KELTIC,K5833 8-channel strain bridge,0",
+        "MARROWAY-KELTIC,K5834 8-channel voltage output,0",
+        "EMPTY", "EMPTY", "EMPTY", "EMPTY"};
+
+    // Reads argv; false with a message in error for bad options. help is
+    // set for --help.
+    static bool Parse(int argc, char** argv, SimOptions* options, std::string* error, bool* help);
+    static const char* Usage();
+};
