@@ -308,7 +308,7 @@ void CPan1Dlg::AbortReading() {
 }
 
 void CPan1Dlg::OnEnter() {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = focusWidget();  // the dialog's own focus, also while its window is inactive
     baseText_ = baseEdit_->text().toStdString();
     scanText_ = scanEdit_->text().toStdString();
     commandText_ = commandEdit_->text().toStdString();

@@ -21,7 +21,7 @@ class CPan1Dlg : public QDialog {
 public:
     static constexpr int kCommandLimit = 255;  // the instrument's command buffer less the NUL
 
-    explicit CPan1Dlg(CPan1Obj* panel_, QWidget* parent = nullptr);
+    explicit CPan1Dlg(CPan1Obj* panel, QWidget* parent = nullptr);
     ~CPan1Dlg() override;
 
     // Runs once the dialog is placed in the main window.
@@ -69,7 +69,6 @@ private:
     std::string baseText_, scanText_, commandText_;
     QRect gridRect_;  // empty until the first paint
     long long gridDrawCount_ = 0;
-    bool paintingReadings_ = false;
 
     QLineEdit* baseEdit_ = nullptr;
     QLineEdit* scanEdit_ = nullptr;

@@ -14,7 +14,7 @@ class CStatDlg : public QDialog {
 public:
     static constexpr int kBitCount = 6;
 
-    explicit CStatDlg(CStatObj* panel_, QWidget* parent = nullptr);
+    explicit CStatDlg(CStatObj* panel, QWidget* parent = nullptr);
 
     // Runs once the dialog is placed in the main window.
     void OnInitDialog();

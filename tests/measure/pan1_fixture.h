@@ -1,0 +1,115 @@
+// Brings up the real main window and panels over a recording instrument,
+// records every message box, and drives the main panel's ticks directly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/main_wnd.h"
+#include "app/sfp_app.h"
+#include "panels/measure/pan1_dlg.h"
+#include "panels/measure/pan1_obj.h"
+#include "platform/message_box.h"
+#include "platform/tick_count.h"
+#include "recording_instr.h"
+
+class Pan1Fixture : public ::testing::Test {
+protected:
+    // Starts the program; script runs on the instrument before the first panel.
+    void Start(const std::function<void(RecordingInstr&)>& script = {}) {
+        auto instrument = std::make_unique<RecordingInstr>();
+        instr = instrument.get();
+        if (script) script(*instr);
+        ASSERT_TRUE(App()->StartWithInstrument(std::move(instrument)));
+        // Start-up installs the program's message boxes; record them instead.
+        // The ticks come from the test, not from timer 1.
+        CSfpApp::Instance()->mainWnd->StopTickTimer();
+        previousHandler = SetMessageHandler([this](const std::string& text, MsgButtons) {
+            messages.push_back(text);
+            return MsgAnswer::Ok;
+        });
+        panel = App()->mainPanel;
+        ASSERT_NE(panel, nullptr);
+        dlg = panel->Dlg();
+        ASSERT_NE(dlg, nullptr);
+    }
+
+    void TearDown() override {
+        if (panel) {
+            // The program refuses to close while auto update is on.
+            App()->readingState = kReadingIdle;
+            App()->CloseMainWindow();
+        }
+        if (previousHandler) SetMessageHandler(previousHandler);
+    }
+
+    static CSfpApp* App() { return CSfpApp::Instance(); }
+
+    template <typename T>
+    T* Control(int id) const {
+        return dlg->findChild<T*>(QString::number(id));
+    }
+    QPushButton* Button(int id) const { return Control<QPushButton>(id); }
+
+    // One tick as the timer gives it, past the 75 ms guard.
+    void TickNow() {
+        panel->lastStartTick = GetTickCount() - 1000;
+        panel->Tick();
+    }
+
+    // Ticks until done() holds, letting a reader thread work in between.
+    bool TickUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            TickNow();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // Waits (without ticking) for the reader to reach state.
+    bool WaitReader(int32_t state, int timeoutMs = 5000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (panel->readerState.load() != state) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // The grid's ten cell texts.
+    std::vector<std::string> Cells() const {
+        std::vector<std::string> cells;
+        for (int k = 0; k < CPan1Obj::kReadingCount; ++k)
+            cells.push_back(dlg->CellText(k).toStdString());
+        return cells;
+    }
+    // What the grid shows after reading elements base .. base + 9.
+    std::vector<std::string> ExpectedCells(int base) const {
+        std::vector<std::string> cells;
+        for (int k = 0; k < CPan1Obj::kReadingCount; ++k) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", base + k + instr->cvtOffset);
+            cells.push_back(text);
+        }
+        return cells;
+    }
+    int MessageCount(const std::string& text) const {
+        return static_cast<int>(std::count(messages.begin(), messages.end(), text));
+    }
+
+    RecordingInstr* instr = nullptr;
+    CPan1Obj* panel = nullptr;
+    CPan1Dlg* dlg = nullptr;
+    std::vector<std::string> messages;
+    MessageHandler previousHandler;
+};

@@ -1,0 +1,324 @@
+// The main panel over a recording instrument: single readings and the
+// trigger wait, the base field, the scan list, the command window.
+#include <QLineEdit>
+
+#include "common/readout.h"
+#include "pan1_fixture.h"
+#include "panels/trigger/trig_wait_dlg.h"
+#include "resources/measure_ids.h"
+#include "resources/string_table.h"
+
+namespace {
+
+using Pan1Test = Pan1Fixture;
+
+struct SourceCase {
+    const char* source;
+    bool waitsForTrigger;  // Initiate leaves the instrument measuring
+    bool triggerEnabled;
+};
+
+TEST_F(Pan1Test, SingleReadingFollowsTheTriggerSource) {
+    const SourceCase cases[] = {
+        {"IMM", false, false},
+        {"HOLD", true, true},
+        {"BUS", true, true},
+        {"hold", true, false},  // compared exactly: lower case is no software trigger
+    };
+    Start();
+    for (const SourceCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        instr->trigSource = c.source;
+        instr->waitOnInitiate = c.waitsForTrigger;
+        instr->ClearCalls();
+        QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+
+        EXPECT_EQ(App()->readingState.load(), kReadingSingle);
+        EXPECT_FALSE(Button(kIdcTakeReading)->isEnabled());
+        EXPECT_EQ(Button(kIdcTrigger)->isEnabled(), c.triggerEnabled);
+        EXPECT_EQ(instr->CountOf("Initiate"), 1);
+
+        TickNow();
+        if (c.waitsForTrigger) {
+            ASSERT_NE(panel->trigWaitDlg, nullptr);
+            EXPECT_TRUE(panel->trigWaitDlg->isVisible());
+            EXPECT_EQ(instr->CountOf("ReadCvt 10,10"), 0);
+            if (c.triggerEnabled) {
+                QTest::mouseClick(Button(kIdcTrigger), Qt::LeftButton);
+                EXPECT_EQ(instr->CountOf("TrigImmediate"), 1);
+            } else {
+                instr->measuring = false;  // an external trigger arrives
+            }
+            TickNow();
+        }
+        EXPECT_EQ(panel->trigWaitDlg, nullptr);
+        EXPECT_EQ(instr->CountOf("ReadCvt 10,10"), 1);
+        EXPECT_EQ(Cells(), ExpectedCells(10));
+        EXPECT_EQ(App()->readingState.load(), kReadingIdle);
+        EXPECT_TRUE(Button(kIdcTakeReading)->isEnabled());
+        EXPECT_FALSE(Button(kIdcTrigger)->isEnabled());
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Pan1Test, AbortInTheTriggerWaitAbortsAndCloses) {
+    Start([](RecordingInstr& r) {
+        r.trigSource = "HOLD";
+        r.waitOnInitiate = true;
+    });
+    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    TickNow();
+    ASSERT_NE(panel->trigWaitDlg, nullptr);
+    auto* abort =
+        panel->trigWaitDlg->findChild<QPushButton*>(QString::number(kIdcAbortMeasurement));
+    ASSERT_NE(abort, nullptr);
+    EXPECT_EQ(abort->text(), "Abort measurment");
+    // Two presses before the next poll count as one.
+    QTest::mouseClick(abort, Qt::LeftButton);
+    QTest::mouseClick(abort, Qt::LeftButton);
+    TickNow();
+
+    EXPECT_EQ(panel->trigWaitDlg, nullptr);
+    EXPECT_EQ(instr->CountOf("Abort"), 1);
+    EXPECT_EQ(instr->CountOf("ReadCvt 10,10"), 0);
+    EXPECT_EQ(App()->readingState.load(), kReadingIdle);
+    EXPECT_TRUE(Button(kIdcTakeReading)->isEnabled());
+    EXPECT_FALSE(Button(kIdcTrigger)->isEnabled());
+    TickNow();
+    EXPECT_EQ(instr->CountOf("Abort"), 1);
+}
+
+TEST_F(Pan1Test, FailingCvtReadIsReportedAndRetriedOnTheNextTick) {
+    Start();
+    instr->FailNext("ReadCvt");
+    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    TickNow();
+    EXPECT_EQ(MessageCount(RecordingInstr::kFailText), 1);
+    EXPECT_EQ(App()->readingState.load(), kReadingSingle);
+    EXPECT_EQ(Cells(), std::vector<std::string>(10, "9.91e+37"));
+
+    TickNow();
+    EXPECT_EQ(instr->CountOf("ReadCvt 10,10"), 2);
+    EXPECT_EQ(Cells(), ExpectedCells(10));
+    EXPECT_EQ(App()->readingState.load(), kReadingIdle);
+    EXPECT_EQ(MessageCount(RecordingInstr::kFailText), 1);
+}
+
+TEST_F(Pan1Test, FailingTakeReadingRestoresTheButtons) {
+    Start([](RecordingInstr& r) { r.trigSource = "HOLD"; });
+    instr->FailNext("Initiate");
+    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    EXPECT_EQ(MessageCount(RecordingInstr::kFailText), 1);
+    EXPECT_TRUE(Button(kIdcTakeReading)->isEnabled());
+    EXPECT_FALSE(Button(kIdcTrigger)->isEnabled());
+    EXPECT_EQ(App()->readingState.load(), kReadingIdle);
+}
+
+TEST_F(Pan1Test, ClickInTheGridTakesAReadingOnlyWhileTheButtonIsEnabled) {
+    Start();
+    dlg->grab();  // the grid's place is fixed at the first paint
+    const QRect grid = dlg->GridRect();
+    ASSERT_FALSE(grid.isNull());
+    QTest::mouseClick(dlg, Qt::LeftButton, {}, QPoint(grid.left() - 2, grid.top() - 2));
+    EXPECT_EQ(instr->CountOf("Initiate"), 0);
+    QTest::mouseClick(dlg, Qt::LeftButton, {}, grid.center());
+    EXPECT_EQ(instr->CountOf("Initiate"), 1);
+    EXPECT_EQ(App()->readingState.load(), kReadingSingle);
+    instr->measuring = true;  // pending reading; the button is disabled now
+    QTest::mouseDClick(dlg, Qt::LeftButton, {}, grid.center());
+    EXPECT_EQ(instr->CountOf("GetTrigSource"), 1);
+}
+
+TEST_F(Pan1Test, TriggerWithNothingPendingSendsNothing) {
+    Start();
+    dlg->TriggerNow();
+    EXPECT_EQ(instr->CountOf("TrigImmediate"), 0);
+    instr->measuring = true;
+    dlg->TriggerNow();
+    EXPECT_EQ(instr->CountOf("TrigImmediate"), 1);
+}
+
+struct BaseCase {
+    const char* text;
+    bool accepted;
+    int base;  // the base afterwards
+};
+
+TEST_F(Pan1Test, BaseFieldAcceptsTenToFiveHundredTwo) {
+    const BaseCase cases[] = {
+        {"502", true, 502},  {"503", false, 502}, {"9", false, 502},
+        {"abc", false, 502}, {"10", true, 10},    {" 37", true, 37},
+    };
+    Start();
+    auto* base = Control<QLineEdit>(kIdcBase);
+    auto* caption = dlg->findChild<CReadout*>(QString::number(kIdcCvtCaption));
+    ASSERT_NE(caption, nullptr);
+    for (const BaseCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        messages.clear();
+        panel->readingsBlank = 0;
+        base->setFocus();
+        base->setText(c.text);
+        QTest::keyClick(base, Qt::Key_Return);
+        EXPECT_EQ(panel->cvtBase.load(), c.base);
+        EXPECT_EQ(MessageCount(LoadString(117)), c.accepted ? 0 : 1);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "CVT for channels %d-%d:", c.base, c.base + 9);
+        EXPECT_EQ(caption->Text(), expected);
+        // A new base blanks the cells until the next reading.
+        EXPECT_EQ(panel->readingsBlank, c.accepted ? 1 : 0);
+    }
+    // The next reading reads from the new base.
+    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    TickNow();
+    EXPECT_EQ(instr->CountOf("ReadCvt 37,10"), 1);
+    EXPECT_EQ(Cells(), ExpectedCells(37));
+}
+
+TEST_F(Pan1Test, EnterInTheScanListSendsItAndKeepsIt) {
+    Start();
+    auto* scan = Control<QLineEdit>(kIdcScanList);
+    scan->setFocus();
+    scan->setText("100:107");
+    QTest::keyClick(scan, Qt::Key_Return);
+    EXPECT_EQ(instr->CountOf("SetScanList 100:107"), 1);
+    EXPECT_EQ(panel->scanListText, "100:107");
+    scan->setText("");
+    QTest::keyClick(scan, Qt::Key_Return);
+    EXPECT_EQ(instr->CountOf("SetScanList 100:107"), 1);  // an empty list is not sent
+    EXPECT_EQ(instr->Calls().back().rfind("SetScanList", 0), 0u);
+}
+
+TEST_F(Pan1Test, SynchronizeReadsTheScanListBack) {
+    Start([](RecordingInstr& r) { r.replies["ROUT:SEQ:DEF? AIN"] = "(@100:103)"; });
+    panel->Synchronize();
+    EXPECT_EQ(Control<QLineEdit>(kIdcScanList)->text(), "(@100:103)");
+    EXPECT_EQ(panel->scanListText, "(@100:103)");
+    // A failing read keeps the text.
+    instr->FailNext("QueryString");
+    panel->Synchronize();
+    EXPECT_EQ(panel->scanListText, "(@100:103)");
+    EXPECT_EQ(MessageCount(RecordingInstr::kFailText), 1);
+}
+
+struct CommandCase {
+    const char* text;
+    const char* expectedCall;  // nullptr: nothing sent
+    const char* response;
+    bool fails;
+};
+
+TEST_F(Pan1Test, CommandWindowSendsQueriesAndCommands) {
+    const CommandCase cases[] = {
+        {"*IDN?", "QueryString *IDN?", "TREVALK,K5830,0,A.01", false},
+        {"*RST", "SendCommand *RST", "", false},
+        {"   ", "SendCommand    ", "", false},              // blanks are not empty
+        {"SYST:ERR?", "QueryString SYST:ERR?", "", false},  // no reply shows empty
+        {"DIAG:TEST \"a?b\"", "QueryString DIAG:TEST \"a?b\"", "", false},
+        {"BAD", "SendCommand BAD", "ERROR sending command", true},
+        {"", nullptr, "ERROR sending command", false},  // empty: box keeps its text
+    };
+    Start([](RecordingInstr& r) { r.replies["*IDN?"] = "TREVALK,K5830,0,A.01"; });
+    auto* command = Control<QLineEdit>(kIdcCommand);
+    auto* response = dlg->findChild<CReadout*>(QString::number(kIdcResponse));
+    ASSERT_NE(response, nullptr);
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        instr->ClearCalls();
+        messages.clear();
+        if (c.fails) instr->FailNext("SendCommand");
+        command->setFocus();
+        command->setText(c.text);
+        QTest::keyClick(command, Qt::Key_Return);
+        EXPECT_EQ(instr->CountOf(c.expectedCall ? c.expectedCall : ""), c.expectedCall ? 1 : 0);
+        if (!c.expectedCall) {
+            EXPECT_EQ(instr->CountOf("SendCommand"), 0);
+        }
+        EXPECT_EQ(response->Text(), c.response);
+        EXPECT_EQ(command->text(), c.text);  // left in place for resending
+        EXPECT_EQ(MessageCount(RecordingInstr::kFailText), c.fails ? 1 : 0);
+    }
+    // Enter twice sends twice.
+    command->setText("*CLS");
+    QTest::keyClick(command, Qt::Key_Return);
+    QTest::keyClick(command, Qt::Key_Return);
+    EXPECT_EQ(instr->CountOf("SendCommand *CLS"), 2);
+    EXPECT_EQ(command->maxLength(), 255);
+}
+
+TEST_F(Pan1Test, EnterInTheCommandFieldAlsoMovesTheBase) {
+    Start();
+    Control<QLineEdit>(kIdcBase)->setText("200");
+    auto* command = Control<QLineEdit>(kIdcCommand);
+    command->setFocus();
+    command->setText("*RST");
+    QTest::keyClick(command, Qt::Key_Return);
+    EXPECT_EQ(panel->cvtBase.load(), 200);
+    EXPECT_EQ(instr->CountOf("SendCommand *RST"), 1);
+    // An invalid base is reported and the command still goes out.
+    Control<QLineEdit>(kIdcBase)->setText("600");
+    QTest::keyClick(command, Qt::Key_Return);
+    EXPECT_EQ(MessageCount(LoadString(117)), 1);
+    EXPECT_EQ(panel->cvtBase.load(), 200);
+    EXPECT_EQ(instr->CountOf("SendCommand *RST"), 2);
+}
+
+TEST_F(Pan1Test, EscapeLeavesThePanelShown) {
+    Start();
+    QTest::keyClick(Control<QLineEdit>(kIdcBase), Qt::Key_Escape);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(panel->Dlg(), dlg);
+}
+
+struct SlotCase {
+    uint16_t slot;
+    bool shown;
+    const char* text;
+};
+
+TEST_F(Pan1Test, SlotShownOnlyBelow32000) {
+    const SlotCase cases[] = {{0, true, "0"},
+                              {12, true, "12"},
+                              {31999, true, "31999"},
+                              {32000, false, ""},
+                              {65535, false, ""}};
+    Start();
+    for (const SlotCase& c : cases) {
+        SCOPED_TRACE(c.slot);
+        App()->instrSlot = c.slot;
+        App()->instrAddress = "VXI0::12";
+        panel->Close();
+        panel->Show();
+        dlg = panel->Dlg();
+        ASSERT_NE(dlg, nullptr);
+        auto* slot = dlg->findChild<CReadout*>(QString::number(kIdcSlot));
+        auto* label = dlg->findChild<QWidget*>(QString::number(kIdcSlotLabel));
+        EXPECT_EQ(slot->isVisible(), c.shown);
+        EXPECT_EQ(label->isVisible(), c.shown);
+        if (c.shown) EXPECT_EQ(slot->Text(), c.text);
+        EXPECT_EQ(dlg->findChild<CReadout*>(QString::number(kIdcAddress))->Text(), "VXI0::12");
+    }
+}
+
+TEST_F(Pan1Test, OpeningWhileTheInstrumentMeasuresWarnsUnlessAReadingRuns) {
+    Start();
+    instr->measuring = true;
+    instr->trigSource = "BUS";
+    panel->Close();
+    panel->Show();
+    dlg = panel->Dlg();
+    EXPECT_EQ(MessageCount(LoadString(79)), 1);
+    EXPECT_FALSE(Button(kIdcTakeReading)->isEnabled());
+    EXPECT_TRUE(Button(kIdcTrigger)->isEnabled());
+    EXPECT_FALSE(Button(kIdcAbort)->isVisible());
+
+    // Auto update was running: the panel restarts it instead of warning.
+    App()->readingState = kAutoUpdateRunning;
+    panel->Close();
+    panel->Show();
+    dlg = panel->Dlg();
+    EXPECT_EQ(MessageCount(LoadString(79)), 1);
+    EXPECT_EQ(App()->readingState.load(), kAutoUpdateStart);
+}
+
+}  // namespace

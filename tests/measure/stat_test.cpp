@@ -1,0 +1,157 @@
+// The status panel over a recording instrument.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+
+#include "app/main_wnd.h"
+#include "app/sfp_app.h"
+#include "common/readout.h"
+#include "panels/measure/stat_dlg.h"
+#include "panels/measure/stat_obj.h"
+#include "platform/message_box.h"
+#include "recording_instr.h"
+#include "resources/measure_ids.h"
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr int kBitIds[] = {kIdcBitLostCal,  kIdcBitTrgFast, kIdcBitFifoOvl,
+                           kIdcBitOverVolt, kIdcBitVmeOvl,  kIdcBitSetup};
+
+class StatTest : public ::testing::Test {
+protected:
+    void Start(const std::function<void(RecordingInstr&)>& script = {}) {
+        auto instrument = std::make_unique<RecordingInstr>();
+        instr = instrument.get();
+        if (script) script(*instr);
+        ASSERT_TRUE(CSfpApp::Instance()->StartWithInstrument(std::move(instrument)));
+        // Start-up installs the program's message boxes; record them instead.
+        // The ticks come from the test, not from timer 1.
+        CSfpApp::Instance()->mainWnd->StopTickTimer();
+        previousHandler = SetMessageHandler([this](const std::string& text, MsgButtons) {
+            messages.push_back(text);
+            return MsgAnswer::Ok;
+        });
+        started = true;
+        panel = qobject_cast<CStatObj*>(CSfpApp::Instance()->FindObject(LoadString(6)));
+        ASSERT_NE(panel, nullptr);
+        CSfpApp::Instance()->currentPanel->Close();
+        panel->Show();
+        dlg = qobject_cast<CStatDlg*>(panel->dialog.data());
+        ASSERT_NE(dlg, nullptr);
+    }
+    void TearDown() override {
+        if (started) CSfpApp::Instance()->CloseMainWindow();
+        if (previousHandler) SetMessageHandler(previousHandler);
+    }
+    std::string Box(int id) const {
+        auto* box = dlg->findChild<CReadout*>(QString::number(id));
+        return box ? box->Text() : "<missing>";
+    }
+    std::vector<std::string> Bits() const {
+        std::vector<std::string> bits;
+        for (int id : kBitIds) bits.push_back(Box(id));
+        return bits;
+    }
+    void Press(int id) {
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(id)), Qt::LeftButton);
+    }
+
+    RecordingInstr* instr = nullptr;
+    CStatObj* panel = nullptr;
+    CStatDlg* dlg = nullptr;
+    bool started = false;
+    std::vector<std::string> messages;
+    MessageHandler previousHandler;
+};
+
+struct QuesCase {
+    int32_t condition;
+    std::vector<std::string> bits;
+};
+
+TEST_F(StatTest, QuestionableBitsAndStatusByte) {
+    const QuesCase cases[] = {
+        {0x0500, {"1", "0", "1", "0", "0", "0"}},
+        {0x3F00, {"1", "1", "1", "1", "1", "1"}},
+        {0x00FF, {"0", "0", "0", "0", "0", "0"}},  // bits below 8 are not shown
+        {0x6A00, {"0", "1", "0", "1", "0", "1"}},  // nor bit 14
+    };
+    Start([](RecordingInstr& r) {
+        r.quesCondition = 0x0500;
+        r.statusByte = 68;
+    });
+    // Opening the panel reads the status: one condition read per bit.
+    EXPECT_EQ(Bits(), cases[0].bits);
+    EXPECT_EQ(instr->CountOf("GetQuesCondition"), 6);
+    EXPECT_EQ(Box(kIdcStatusByte), "68");
+    EXPECT_EQ(Box(kIdcStatTitle), "Status Panel");
+    for (const QuesCase& c : cases) {
+        SCOPED_TRACE(c.condition);
+        instr->quesCondition = c.condition;
+        instr->statusByte = c.condition & 0xFF;
+        instr->ClearCalls();
+        Press(kIdcReadStatus);
+        EXPECT_EQ(Bits(), c.bits);
+        EXPECT_EQ(instr->CountOf("GetQuesCondition"), 6);
+        EXPECT_EQ(instr->CountOf("GetStatusByte"), 2);
+        EXPECT_EQ(Box(kIdcStatusByte), std::to_string(c.condition & 0xFF));
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StatTest, ClearStatusShowsTheRegistersAfterTheClear) {
+    Start([](RecordingInstr& r) {
+        r.quesCondition = 0x3F00;
+        r.statusByte = 4;
+    });
+    Press(kIdcClearStatus);
+    EXPECT_EQ(Bits(), std::vector<std::string>(6, "0"));
+    EXPECT_EQ(Box(kIdcStatusByte), "0");
+    const auto calls = instr->Calls();
+    EXPECT_EQ(calls.back(), "GetStatusByte");
+}
+
+TEST_F(StatTest, FailureKeepsTheBoxesAndIsReported) {
+    Start([](RecordingInstr& r) { r.quesCondition = 0x0100; });
+    instr->quesCondition = 0x0200;
+    instr->FailNext("GetStatusByte");
+    Press(kIdcReadStatus);
+    // The bits were read before the failure and are shown; the byte is not.
+    EXPECT_EQ(Bits(), (std::vector<std::string>{"0", "1", "0", "0", "0", "0"}));
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), RecordingInstr::kFailText), 1);
+    instr->FailNext("GetQuesCondition");
+    Press(kIdcReadStatus);
+    EXPECT_EQ(Bits(), (std::vector<std::string>{"0", "1", "0", "0", "0", "0"}));
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), RecordingInstr::kFailText), 2);
+}
+
+TEST_F(StatTest, ErrorQueueOneEntryPerPress) {
+    Start([](RecordingInstr& r) {
+        r.errorQueue = {{-113, "Undefined header"}, {-222, "Data out of range"}};
+    });
+    const std::pair<std::string, std::string> expected[] = {{"-113", "Undefined header"},
+                                                            {"-222", "Data out of range"},
+                                                            {"0", "No error"},
+                                                            {"0", "No error"}};
+    for (const auto& e : expected) {
+        Press(kIdcReadErrorQueue);
+        EXPECT_EQ(Box(kIdcErrorNumber), e.first);
+        EXPECT_EQ(Box(kIdcErrorMessage), e.second);
+    }
+    EXPECT_EQ(instr->CountOf("ErrorQuery"), 4);
+}
+
+TEST_F(StatTest, OpcAsksUntilComplete) {
+    Start([](RecordingInstr& r) { r.opcZeros = 3; });
+    Press(kIdcOpc);
+    EXPECT_EQ(instr->CountOf("QueryOpc"), 4);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the wait cursor is gone
+    instr->FailNext("QueryOpc");
+    Press(kIdcOpc);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), RecordingInstr::kFailText), 1);
+}
+
+}  // namespace
