@@ -1,9 +1,9 @@
 // The background reading cycle against the recording instrument: start, the
 // reader's readings, the software trigger under the lock, stop, a panel
 // switch and a reader failure.
-#include "app/panel.h"
+#include "app/main_wnd.h"
 #include "pan1_fixture.h"
-#include "panels/measure/stat_obj.h"
+#include "resources/app_ids.h"
 #include "resources/measure_ids.h"
 #include "resources/string_table.h"
 
@@ -11,11 +11,18 @@ namespace {
 
 class AutoUpdateTest : public Pan1Fixture {
 protected:
-    // What the Auto Update menu command does when it turns the cycle on.
-    void TurnOn() { App()->readingState = kAutoUpdateStart; }
-    // ... and off while it runs.
+    // System > Auto Update, as the operator chooses it.
+    void TurnOn() {
+        ASSERT_FALSE(CMainWnd::autoUpdateOn.load());
+        App()->mainWnd->OnCommand(kIdmAutoUpdate);
+    }
     void TurnOff() {
-        if (App()->readingState.load() == kAutoUpdateRunning) App()->readingState = kAutoUpdateStop;
+        ASSERT_TRUE(CMainWnd::autoUpdateOn.load());
+        App()->mainWnd->OnCommand(kIdmAutoUpdate);
+    }
+    void TearDown() override {
+        CMainWnd::autoUpdateOn = false;
+        Pan1Fixture::TearDown();
     }
     // Ticks until the grid has been drawn from a reader n more times.
     bool DrawnMore(long long n) {
@@ -115,19 +122,16 @@ TEST_F(AutoUpdateTest, PanelSwitchPausesAndReturningRestarts) {
     Start();
     TurnOn();
     ASSERT_TRUE(DrawnMore(1));
-    auto* status = qobject_cast<CStatObj*>(App()->FindObject(LoadString(6)));
-    ASSERT_NE(status, nullptr);
-    panel->StopReaderAndWait();  // what the main window does before another panel
-    panel->paused = 1;
-    panel->Close();
-    status->Show();
+    App()->mainWnd->OnCommand(kIdmStatus);  // pauses the cycle and shows the other panel
+    EXPECT_EQ(panel->Dlg(), nullptr);
+    EXPECT_EQ(panel->paused.load(), 1);
     const int reads = instr->CountOf("ReadCvt 10,10");
     for (int i = 0; i < 5; ++i) TickNow();
     EXPECT_EQ(instr->CountOf("ReadCvt 10,10"), reads);  // nothing without the dialog
 
-    status->Close();
-    panel->Show();
+    App()->mainWnd->OnCommand(kIdmMainPanel);
     dlg = panel->Dlg();
+    ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(App()->readingState.load(), kAutoUpdateStart);
     EXPECT_EQ(panel->paused.load(), 0);
     TickNow();
@@ -145,6 +149,7 @@ TEST_F(AutoUpdateTest, ClosingWithAReaderRunningLeavesNoThread) {
     // Destroying the panel object stops the waiting reader, which aborts,
     // and joins it before the instrument goes.
     const int aborts = RecordingInstr::abortsEver.load();
+    CMainWnd::autoUpdateOn = false;
     App()->readingState = kReadingIdle;
     App()->CloseMainWindow();
     panel = nullptr;

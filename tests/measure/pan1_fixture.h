@@ -59,10 +59,10 @@ protected:
     }
     QPushButton* Button(int id) const { return Control<QPushButton>(id); }
 
-    // One tick as the timer gives it, past the 75 ms guard.
+    // One tick of timer 1 (every panel's Tick), past the 75 ms guard.
     void TickNow() {
         panel->lastStartTick = GetTickCount() - 1000;
-        panel->Tick();
+        App()->mainWnd->OnTick();
     }
 
     // Ticks until done() holds, letting a reader thread work in between.
