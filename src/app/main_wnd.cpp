@@ -202,6 +202,7 @@ void CMainWnd::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CMainWnd::StartTickTimer(int periodMs) {
+    if (closingDown) return;
     tickPeriod = periodMs;
     tickTimer.start(periodMs, this);
 }
@@ -271,6 +272,9 @@ void CMainWnd::ResumeBackgroundReading() {
 }
 
 void CMainWnd::OnCommand(int id) {
+    // While the window waits for a finishing worker, events still flow (the
+    // worker's message boxes need them) but no command starts.
+    if (waitingForWorker || closingDown) return;
     switch (id) {
         case kIdmSelfTest:
             OnSelfTest();
@@ -342,12 +346,14 @@ void CMainWnd::FinishSelfTestWorker() {
     if (selfTestJob && !selfTestJob->done->load()) {
         // Events keep flowing: the worker's report hands its message boxes to
         // this thread and waits for them.
+        waitingForWorker = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         while (!selfTestJob->done->load()) {
             QApplication::processEvents(QEventLoop::AllEvents, 20);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         QApplication::restoreOverrideCursor();
+        waitingForWorker = false;
     }
     selfTestWorker.join();
     selfTestJob.reset();
@@ -417,8 +423,11 @@ void CMainWnd::OnAbout() {
 }
 
 void CMainWnd::PrepareToClose() {
+    closingDown = true;
     StopTickTimer();
+    hide();
     FinishSelfTestWorker();
+    StopTickTimer();
     if (helpViewer) delete helpViewer;
     CSfpApp* app = App();
     // The panel dialogs go first, while this window is still whole.

@@ -108,6 +108,8 @@ private:
     QBasicTimer tickTimer;
     int tickPeriod = 0;
     bool captured = false;
+    bool closingDown = false;      // no timer starts once the window is going
+    bool waitingForWorker = false; // commands are ignored meanwhile
     QPointer<CHelpViewer> helpViewer;
     std::shared_ptr<SelfTestJob> selfTestJob;
     std::thread selfTestWorker;

@@ -1,0 +1,179 @@
+// Start-up, the registry of panel objects, the conversions and exit.
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+#include "app/panel_conversions.h"
+#include "resources/app_ids.h"
+#include "resources/string_table.h"
+#include "tests/app/shell_fixture.h"
+
+namespace {
+
+using FrameworkTest = ShellTest;
+
+const std::vector<std::pair<std::string, std::string>> kRegistry = {
+    {"Main Panel", "CPan1Obj"},        {"Status Panel", "CStatObj"},
+    {"Trigger/Arm Panel", "CTrigObj"}, {"SCP map", "CConfObj"},
+    {"INPUT/OUTPUT PANEL", "CIoObj"},  {"Sense Function", "CSfuncObj"},
+    {"Sense Panel", "CSensObj"},       {"Source Panel", "CSourObj"},
+    {"Algorithm Panel", "CAlgObj"},    {"Fifo Data", "CFifoObj"},
+};
+
+TEST_F(FrameworkTest, StartUpRegistersTheTenPanelsAndShowsTheMainPanel) {
+    ASSERT_EQ(app->objects.size(), kRegistry.size());
+    for (size_t i = 0; i < kRegistry.size(); ++i) {
+        EXPECT_EQ(app->objects[i]->name, kRegistry[i].first);
+        EXPECT_STREQ(app->objects[i]->metaObject()->className(), kRegistry[i].second.c_str());
+    }
+    EXPECT_EQ(app->mainPanel, app->objects[0].get());
+    EXPECT_EQ(app->currentPanel, app->mainPanel);
+    ASSERT_TRUE(app->mainPanel->dialog);
+    EXPECT_EQ(app->mainPanel->dialog->parentWidget(), wnd->ClientArea());
+    EXPECT_TRUE(app->mainPanel->dialog->isVisible());
+    EXPECT_TRUE(wnd->Action(kIdmMainPanel)->isChecked());
+    EXPECT_EQ(wnd->TickPeriod(), CMainWnd::kTickPeriodMs);
+    EXPECT_TRUE(wnd->isVisible());
+    EXPECT_FALSE(wnd->busy);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(wnd->windowTitle(), "Trevalk K5830 Soft Front Panel");
+    // Placed from the main panel dialog's size, not its own.
+    const QSize panel = app->mainPanel->dialog->frameGeometry().size();
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(wnd->pos(), QPoint((desktop.width() - panel.width()) / 2,
+                                 (desktop.height() - panel.height()) / 2));
+}
+
+TEST_F(FrameworkTest, FindObjectMatchesNamesExactly) {
+    EXPECT_EQ(app->FindObject("main panel"), nullptr);
+    EXPECT_EQ(app->FindObject("Main Panel "), nullptr);
+    EXPECT_EQ(app->FindObject(""), nullptr);
+    // Registered under one title string, looked up under another.
+    EXPECT_EQ(LoadString(121), LoadString(123));
+    CSFPObject* sense = app->FindObject(LoadString(123));
+    ASSERT_NE(sense, nullptr);
+    EXPECT_EQ(sense, app->objects[6].get());
+    EXPECT_NE(AsSensObj(sense), nullptr);
+}
+
+TEST_F(FrameworkTest, EachConversionAcceptsItsOwnClassAndAsPanelEveryPanel) {
+    using Convert = std::function<void*(CSFPObject*)>;
+    const std::vector<Convert> conversions = {
+        [](CSFPObject* o) { return static_cast<void*>(AsPan1Obj(o)); },
+        [](CSFPObject* o) { return static_cast<void*>(AsStatObj(o)); },
+        [](CSFPObject* o) { return static_cast<void*>(AsTrigObj(o)); },
+        [](CSFPObject* o) { return static_cast<void*>(AsConfObj(o)); },
+        [](CSFPObject* o) { return static_cast<void*>(AsIoObj(o)); },
+        [](CSFPObject* o) { return static_cast<void*>(AsSfuncObj(o)); },
+        [](CSFPObject* o) { return static_cast<void*>(AsSensObj(o)); },
+        [](CSFPObject* o) { return static_cast<void*>(AsSourObj(o)); },
+        [](CSFPObject* o) { return static_cast<void*>(AsAlgObj(o)); },
+        [](CSFPObject* o) { return static_cast<void*>(AsFifoObj(o)); },
+    };
+    for (size_t i = 0; i < conversions.size(); ++i) {
+        CSFPObject* object = app->objects[i].get();
+        EXPECT_EQ(conversions[i](object), static_cast<void*>(object)) << kRegistry[i].second;
+        EXPECT_EQ(AsPanel(object), object);
+    }
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_NE(app->mainWnd, nullptr);
+}
+
+// A failed conversion says so and ends the program.
+TEST(ConversionFailure, WrongClassOrNothingEndsTheProgram) {
+    struct Case {
+        std::function<void*(CSfpApp*)> convert;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {[](CSfpApp* a) { return static_cast<void*>(AsPan1Obj(a->objects[1].get())); },
+         "CPan1Obj failed conversion, fatal"},
+        {[](CSfpApp* a) { return static_cast<void*>(AsFifoObj(a->FindObject("Fifo"))); },
+         "CFifoObj failed conversion, fatal"},
+        {[](CSfpApp*) { return static_cast<void*>(AsPanel(nullptr)); },
+         "CPanel failed conversion, fatal"},
+        {[](CSfpApp* a) { return static_cast<void*>(AsTrigObj(a->objects[0].get())); },
+         "CTrigObj failed conversion, fatal"},
+    };
+    CSfpApp* app = CSfpApp::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ASSERT_TRUE(app->StartWithInstrument(std::make_unique<ShellInstr>()));
+        std::vector<std::string> shown;
+        SetMessageHandler([&](const std::string& text, MsgButtons) {
+            shown.push_back(text);
+            return MsgAnswer::Ok;
+        });
+        EXPECT_EQ(c.convert(app), nullptr);
+        EXPECT_EQ(shown, std::vector<std::string>{c.message});
+        EXPECT_TRUE(RunUntil([app] { return app->mainWnd == nullptr; }));
+        EXPECT_TRUE(app->objects.empty());
+        EXPECT_FALSE(app->instrument);
+        SetMessageHandler(nullptr);
+        app->CloseMainWindow();
+    }
+}
+
+TEST_F(FrameworkTest, CloseOnAHiddenPanelChangesNothing) {
+    CPanel* status = AsPanel(app->objects[1].get());
+    ASSERT_FALSE(status->dialog);
+    status->Close();
+    EXPECT_FALSE(status->dialog);
+    EXPECT_EQ(app->currentPanel, app->mainPanel);
+    EXPECT_TRUE(app->mainPanel->dialog);
+}
+
+TEST_F(FrameworkTest, PanelCommandsMoveTheCheckMarkAndReplaceTheDialog) {
+    const std::vector<std::pair<int, size_t>> commands = {
+        {kIdmStatus, 1},        {kIdmTrigger, 2},     {kIdmScpMap, 3},   {kIdmInputOutput, 4},
+        {kIdmSenseFunc, 5},     {kIdmSense, 6},       {kIdmSourceCalMisc, 7},
+        {kIdmAlgorithm, 8},     {kIdmFifo, 9},        {kIdmMainPanel, 0},
+    };
+    int previous = kIdmMainPanel;
+    for (const auto& [id, index] : commands) {
+        SCOPED_TRACE(id);
+        QPointer<QDialog> before = app->currentPanel->dialog;
+        wnd->OnCommand(id);
+        CPanel* panel = AsPanel(app->objects[index].get());
+        EXPECT_EQ(app->currentPanel, panel);
+        ASSERT_TRUE(panel->dialog);
+        EXPECT_EQ(panel->dialog->parentWidget(), wnd->ClientArea());
+        EXPECT_FALSE(before) << "the previous dialog is destroyed";
+        EXPECT_TRUE(wnd->Action(id)->isChecked());
+        if (previous != id) EXPECT_FALSE(wnd->Action(previous)->isChecked());
+        EXPECT_EQ(wnd->markedPanelCommand, id);
+        previous = id;
+    }
+    // The panel already shown is closed and built again.
+    QPointer<QDialog> shown = app->mainPanel->dialog;
+    wnd->OnCommand(kIdmMainPanel);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(app->mainPanel->dialog);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(FrameworkTest, ExitDestroysPanelsInRegistryOrderThenTheInstrument) {
+    for (const auto& object : app->objects) {
+        const std::string name = object->name;
+        QObject::connect(object.get(), &QObject::destroyed, [this, name] { log->Add(name); });
+    }
+    auto* fifo = AsFifoObj(app->FindObject("Fifo Data"));
+    fifo->fifoReadings.assign(1000, 1.0);
+    fifo->haveReadings = 1;
+    log->Clear();
+    app->CloseMainWindow();
+    std::vector<std::string> expected;
+    for (const auto& entry : kRegistry) expected.push_back(entry.first);
+    expected.push_back("~instrument");
+    const std::vector<std::string> entries = log->Entries();
+    // Panels may talk to the instrument as they go; only the order counts.
+    std::vector<std::string> order;
+    for (const std::string& e : entries)
+        if (std::find(expected.begin(), expected.end(), e) != expected.end()) order.push_back(e);
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(app->mainWnd, nullptr);
+    EXPECT_EQ(app->mainPanel, nullptr);
+    EXPECT_FALSE(app->instrument);
+}
+
+}  // namespace
