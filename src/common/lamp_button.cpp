@@ -1,14 +1,14 @@
 #include "common/lamp_button.h"
 
 #include <QPainter>
+#include <QPolygon>
+#include <QRegion>
 
 #include "common/panel_color.h"
 #include "common/subclass_control.h"
 
 namespace {
 
-constexpr int kRimStartDegrees = 225;  // the shadowed half runs from lower left
-constexpr int kRimSpanDegrees = 180;   // counter-clockwise to upper right
 constexpr double kLampInsetRatio = 0.2;
 
 // Qt's ellipse of a rectangle w x h covers w + 1 pixels with a 1-pixel pen;
@@ -52,9 +52,17 @@ void CLampButton::Draw(QPainter& painter, const QRect& r) const {
     painter.setBrush(face);
     painter.setPen(QPen(ToQColor(PanelColor(3)), 1));
     painter.drawEllipse(ShapeBox(left, top, side));
+    // The shadowed half of the rim, from 225 degrees counter-clockwise to 45
+    // degrees: the same outline again, kept to the square's lower-right
+    // triangle, so it covers exactly the rim's pixels.
+    painter.save();
+    const QPolygon lowerRight({QPoint(left - 1, top + side), QPoint(left + side, top - 1),
+                               QPoint(left + side, top + side)});
+    painter.setClipRegion(QRegion(lowerRight));
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(ToQColor(PanelColor(2)), 1));
-    painter.drawArc(ShapeBox(left, top, side), kRimStartDegrees * 16, kRimSpanDegrees * 16);
+    painter.drawEllipse(ShapeBox(left, top, side));
+    painter.restore();
 
     const int inset = static_cast<int>(kLampInsetRatio * side);
     painter.setBrush(ToQColor(lampColour));
