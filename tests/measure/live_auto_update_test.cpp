@@ -1,0 +1,146 @@
+// The reading cycle live: the real driver and VISA libraries against the
+// simulated instrument on 127.0.0.1.
+#include <QLineEdit>
+
+#include <cstdlib>
+
+#include "app/main_wnd.h"
+#include "common/readout.h"
+#include "instrument/drv_instr_obj.h"
+#include "live_stack.h"
+#include "pan1_fixture.h"
+#include "resources/app_ids.h"
+#include "resources/measure_ids.h"
+
+namespace {
+
+class LiveAutoUpdateTest : public Pan1Fixture {
+protected:
+    void StartLive() {
+        stack = std::make_unique<LiveStack>();
+        ASSERT_TRUE(stack->Error().empty()) << stack->Error();
+        const uint32_t session = stack->Open();
+        ASSERT_NE(session, 0u);
+        live = new CDrvInstrObj(session, stack->TakeLibrary());
+        ASSERT_TRUE(App()->StartWithInstrument(std::unique_ptr<CInstrObj>(live)));
+        App()->mainWnd->StopTickTimer();
+        previousHandler = SetMessageHandler([this](const std::string& text, MsgButtons) {
+            messages.push_back(text);
+            return MsgAnswer::Ok;
+        });
+        panel = App()->mainPanel;
+        dlg = panel->Dlg();
+        ASSERT_NE(dlg, nullptr);
+    }
+    void TearDown() override {
+        CMainWnd::autoUpdateOn = false;
+        Pan1Fixture::TearDown();
+        stack.reset();
+    }
+    void Toggle() { App()->mainWnd->OnCommand(kIdmAutoUpdate); }
+    bool DrawnMore(long long n) {
+        const long long target = dlg->GridDrawCount() + n;
+        return TickUntil([&] { return dlg->GridDrawCount() >= target; });
+    }
+    int LogCount(const std::string& line) const {
+        const auto lines = stack->LogLines();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    // Every cell shows a number.
+    void ExpectNumbers() {
+        for (const std::string& cell : Cells()) {
+            char* end = nullptr;
+            std::strtod(cell.c_str(), &end);
+            EXPECT_TRUE(!cell.empty() && *end == '\0') << cell;
+        }
+    }
+
+    std::unique_ptr<LiveStack> stack;
+    CDrvInstrObj* live = nullptr;
+};
+
+TEST_F(LiveAutoUpdateTest, ImmediateTriggerReadsAndStops) {
+    StartLive();
+    live->SetTrigSource("IMM");
+    Toggle();
+    ASSERT_TRUE(DrawnMore(3));
+    ExpectNumbers();
+    EXPECT_GE(LogCount("INIT"), 3);
+    EXPECT_GE(LogCount("FORM PACK, 64"), 3);
+
+    Toggle();
+    TickNow();
+    EXPECT_EQ(App()->readingState.load(), kReadingIdle);
+    EXPECT_EQ(panel->readerState.load(), kReaderNone);
+    EXPECT_TRUE(Button(kIdcTakeReading)->isEnabled());
+    EXPECT_FALSE(Button(kIdcTrigger)->isEnabled());
+    EXPECT_EQ(live->GetOperCondition() & 16, 0);
+    EXPECT_TRUE(messages.empty());
+
+    // The main panel's command window talks to the same instrument.
+    auto* command = Control<QLineEdit>(kIdcCommand);
+    command->setFocus();
+    command->setText("TRIG:SOUR?");
+    QTest::keyClick(command, Qt::Key_Return);
+    EXPECT_EQ(dlg->findChild<CReadout*>(QString::number(kIdcResponse))->Text(), "IMM");
+}
+
+TEST_F(LiveAutoUpdateTest, HeldMeasurementTriggeredFromThePanel) {
+    StartLive();
+    live->SetTrigSource("HOLD");
+    Toggle();
+    TickNow();  // initiates; the instrument holds the measurement
+    TickNow();  // starts the reader
+    ASSERT_TRUE(WaitReader(kReaderWaiting));
+    const long long drawn = dlg->GridDrawCount();
+    for (int i = 0; i < 5; ++i) TickNow();
+    EXPECT_EQ(dlg->GridDrawCount(), drawn);
+
+    QTest::mouseClick(Button(kIdcTrigger), Qt::LeftButton);
+    EXPECT_EQ(LogCount("TRIG:IMM"), 1);
+    ASSERT_TRUE(DrawnMore(1));
+    ExpectNumbers();
+
+    // A panel switch pauses the cycle; the main panel restarts it from state 2.
+    App()->mainWnd->OnCommand(kIdmStatus);
+    EXPECT_EQ(panel->Dlg(), nullptr);
+    App()->mainWnd->OnCommand(kIdmMainPanel);
+    dlg = panel->Dlg();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(App()->readingState.load(), kAutoUpdateStart);
+    TickNow();
+    EXPECT_EQ(App()->readingState.load(), kAutoUpdateRunning);
+
+    // Off while the reader waits for the trigger: it stops and aborts.
+    ASSERT_TRUE(TickUntil([&] { return panel->readerState.load() == kReaderWaiting; }));
+    Toggle();
+    TickNow();
+    EXPECT_EQ(App()->readingState.load(), kReadingIdle);
+    EXPECT_EQ(panel->readerState.load(), kReaderNone);
+    EXPECT_GE(LogCount("ABORT"), 1);
+    EXPECT_EQ(live->GetOperCondition() & 16, 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LiveAutoUpdateTest, LostInstrumentIsReportedOncePerReaderAndTheCycleGoesOn) {
+    StartLive();
+    live->SetTrigSource("HOLD");
+    Toggle();
+    TickNow();
+    TickNow();
+    ASSERT_TRUE(WaitReader(kReaderWaiting));
+    stack->Sim().Stop();
+    ASSERT_TRUE(WaitReader(kReaderFailed, 40000));
+    EXPECT_TRUE(messages.empty());  // the reader shows nothing itself
+    TickNow();                      // reports the failure
+    const size_t reported = messages.size();
+    EXPECT_GE(reported, 1u);
+    EXPECT_EQ(panel->readerState.load(), kReaderNone);
+    EXPECT_EQ(App()->readingState.load(), kAutoUpdateRunning);
+    TickNow();  // starts the next reader
+    EXPECT_NE(panel->readerState.load(), kReaderNone);
+    ASSERT_TRUE(WaitReader(kReaderFailed, 40000));
+    EXPECT_EQ(messages.size(), reported);  // nothing until the next tick
+}
+
+}  // namespace
