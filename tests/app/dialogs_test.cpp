@@ -1,0 +1,121 @@
+// The About box and the two progress dialogs.
+#include <QLabel>
+
+#include "app/about_dlg.h"
+#include "app/self_test_wait_dlg.h"
+#include "instrument/emul_instr_obj.h"
+#include "resources/app_ids.h"
+#include "tests/app/shell_fixture.h"
+
+namespace {
+
+using DialogsTest = ShellTest;
+
+QString LabelText(QWidget* dialog, int id) {
+    auto* label = dialog->findChild<QLabel*>(QString::number(id));
+    return label ? label->text() : QString("<none>");
+}
+
+TEST_F(DialogsTest, AboutShowsTheRevisionsInBlue) {
+    CAboutDlg about(wnd);
+    EXPECT_EQ(about.windowTitle(), "About Trevalk K5830 Sfp");
+    EXPECT_EQ(LabelText(&about, kIdcDriverRevision), "VXIplug&play Driver revision: D.01.02 ");
+    EXPECT_EQ(LabelText(&about, kIdcFirmwareRevision), "Instrument firmware revision: F.03.04");
+    for (int id : {kIdcDriverRevision, kIdcFirmwareRevision}) {
+        auto* label = about.findChild<QLabel*>(QString::number(id));
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    }
+    // Every fixed text, "&&" showing as one "&".
+    QStringList texts;
+    for (QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
+    for (const char* text : {"Trevalk K5830 Soft Front Panel", "VERSION:  A.01.01",
+                             "VXIplug&play driver revison required:  A.01.00 or greater",
+                             "Win32 VISA required", "Internal Flash driver version A.01.00 or greater",
+                             "Found:"})
+        EXPECT_TRUE(texts.contains(text)) << text;
+}
+
+TEST_F(DialogsTest, AboutWithAFailedQueryShowsEmptyLinesAndSaysNothing) {
+    instr->FailNext("RevisionQuery");
+    CAboutDlg about(wnd);
+    EXPECT_EQ(LabelText(&about, kIdcDriverRevision), "");
+    EXPECT_EQ(LabelText(&about, kIdcFirmwareRevision), "");
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST(ProgressWaitDlgTest, ElapsedTextFormat) {
+    const std::vector<std::pair<uint32_t, const char*>> cases = {
+        {0, "Time elapsed: 0 min 0 sec"},      {999, "Time elapsed: 0 min 0 sec"},
+        {61500, "Time elapsed: 1 min 1 sec"},  {59999, "Time elapsed: 0 min 59 sec"},
+        {600000, "Time elapsed: 10 min 0 sec"}, {3599999, "Time elapsed: 59 min 59 sec"},
+    };
+    for (const auto& [ms, text] : cases) EXPECT_EQ(CProgressWaitDlg::ElapsedText(ms), text) << ms;
+}
+
+TEST(ProgressWaitDlgTest, WorkerDoneBeforeTheFirstTickClosesWithoutElapsedText) {
+    auto done = std::make_shared<std::atomic<bool>>(true);
+    CCalWaitDlg dlg(nullptr, done);
+    EXPECT_EQ(dlg.windowTitle(), "Calibration in progress");
+    EXPECT_EQ(dlg.exec(), 0);
+    EXPECT_EQ(dlg.Elapsed(), "");
+}
+
+TEST(ProgressWaitDlgTest, EachTickShowsTheTimeUntilDone) {
+    CSelfTestWaitDlg dlg;
+    EXPECT_EQ(dlg.windowTitle(), "Self Test in progress");
+    dlg.show();
+    dlg.OnTimerTick();
+    EXPECT_EQ(dlg.Elapsed(), "Time elapsed: 0 min 0 sec");
+    EXPECT_EQ(LabelText(&dlg, kIdcSelfTestElapsed), "Time elapsed: 0 min 0 sec");
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.DoneFlag()->store(true);
+    dlg.OnTimerTick();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), 0);
+}
+
+TEST_F(DialogsTest, SelfTestCancelClearsTheGuardThenClearsAndResets) {
+    instr->SetInProgress(1);  // as if the worker were inside its driver call
+    log->Clear();
+    CSelfTestWaitDlg dlg(wnd);
+    dlg.show();
+    dlg.reject();
+    EXPECT_EQ(log->Entries(),
+              (std::vector<std::string>{"SetInProgress 0", "DeviceClear", "Reset"}));
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    // A failing clear is not reported and does not stop the reset.
+    instr->FailNext("DeviceClear");
+    log->Clear();
+    CSelfTestWaitDlg again(wnd);
+    again.reject();
+    EXPECT_EQ(log->Entries(),
+              (std::vector<std::string>{"SetInProgress 0", "DeviceClear", "Reset"}));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(instr->TakeLastStatus(), 0);
+}
+
+// The emulated instrument over the real main window.
+class EmulatedDialogsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        app = CSfpApp::Instance();
+        ASSERT_TRUE(app->StartWithInstrument(std::make_unique<CEmulInstrObj>()));
+        wnd = app->mainWnd;
+        RecordMessages();
+    }
+};
+
+TEST_F(EmulatedDialogsTest, AboutAndSelfTestCancelInEmulation) {
+    {
+        CAboutDlg about(wnd);
+        EXPECT_EQ(LabelText(&about, kIdcDriverRevision), "VXIplug&play Driver revision: EMULATED ");
+        EXPECT_EQ(LabelText(&about, kIdcFirmwareRevision),
+                  "Instrument firmware revision: EMULATED");
+    }
+    CSelfTestWaitDlg dlg(wnd);
+    dlg.show();
+    dlg.reject();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"This is my NON LIVE RESET"});
+}
+
+}  // namespace
