@@ -128,6 +128,11 @@ int32_t DriverSession::Query(const std::string& text, std::string* reply) {
     return status < 0 ? status : CheckErrorQueue();
 }
 
+int32_t DriverSession::QueryUnchecked(const std::string& text, std::string* reply) {
+    int32_t status = Send(text);
+    return status < 0 ? status : ReadMessage(reply);
+}
+
 int32_t DriverSession::QueryBlock(const std::string& text, size_t maxBytes,
                                   std::string* payload) {
     int32_t status = Send(text);

@@ -19,6 +19,8 @@ public:
     int32_t Command(const std::string& text);
     // Sends a query and reads its whole reply (without the terminator).
     int32_t Query(const std::string& text, std::string* reply);
+    // A query without the error-queue check, for reading the queue itself.
+    int32_t QueryUnchecked(const std::string& text, std::string* reply);
     // Sends a query whose reply is one definite-length block of at most
     // maxBytes; payload receives the block's bytes.
     int32_t QueryBlock(const std::string& text, size_t maxBytes, std::string* payload);

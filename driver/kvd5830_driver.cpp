@@ -210,7 +210,7 @@ KVD_EXPORT int32_t kvd5830_error_query(uint32_t session, int32_t* code, char mes
     SESSION_OR_FAIL(session);
     if (!code || !message) return driver_status::kBadParameter;
     std::string reply, text;
-    int32_t status = s->Query("SYST:ERR?", &reply);
+    int32_t status = s->QueryUnchecked("SYST:ERR?", &reply);
     if (status < 0) return status;
     int32_t number = 0;
     if (!reply_parsing::ToErrorEntry(reply, &number, &text)) return driver_status::kBadReply;

@@ -88,7 +88,9 @@ bool ParseUnit(const std::string& raw, ProgramUnit* unit) {
     size_t start = i;
     while (i < raw.size() && !std::isspace(static_cast<unsigned char>(raw[i]))) ++i;
     unit->header = raw.substr(start, i - start);
-    unit->parameterText = TrimParameter(raw.substr(i));
+    // Only leading blanks go: the last parameter may be a block ending in one.
+    while (i < raw.size() && std::isspace(static_cast<unsigned char>(raw[i]))) ++i;
+    unit->parameterText = raw.substr(i);
     std::string h = unit->header;
     if (h.empty()) return false;
     if (h.back() == '?') {

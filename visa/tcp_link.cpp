@@ -18,6 +18,7 @@ void TcpLink::Close() {
     if (fd_ >= 0) ::close(fd_);
     if (wakeFd_ >= 0) ::close(wakeFd_);
     fd_ = wakeFd_ = -1;
+    lost_ = false;
 }
 
 ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int timeoutMs) {
@@ -77,7 +78,7 @@ ViStatus TcpLink::Wait(short events, int timeoutMs) {
 }
 
 ViStatus TcpLink::Send(const void* data, size_t size, int timeoutMs) {
-    if (fd_ < 0) return VI_ERROR_CONN_LOST;
+    if (fd_ < 0 || lost_) return VI_ERROR_CONN_LOST;
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
         ssize_t sent = ::send(fd_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -90,6 +91,7 @@ ViStatus TcpLink::Send(const void* data, size_t size, int timeoutMs) {
         } else if (sent < 0 && errno == EINTR) {
             continue;
         } else {
+            lost_ = true;
             return VI_ERROR_CONN_LOST;
         }
     }
@@ -97,7 +99,7 @@ ViStatus TcpLink::Send(const void* data, size_t size, int timeoutMs) {
 }
 
 ViStatus TcpLink::ReceiveAvailable(std::string& into) {
-    if (fd_ < 0) return VI_ERROR_CONN_LOST;
+    if (fd_ < 0 || lost_) return VI_ERROR_CONN_LOST;
     char chunk[16384];
     for (;;) {
         ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
@@ -107,12 +109,13 @@ ViStatus TcpLink::ReceiveAvailable(std::string& into) {
         }
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return VI_SUCCESS;
-        return VI_ERROR_CONN_LOST;  // closed by the peer, or reset
+        lost_ = true;  // closed by the peer, or reset
+        return VI_ERROR_CONN_LOST;
     }
 }
 
 ViStatus TcpLink::Receive(std::string& into, int timeoutMs) {
-    if (fd_ < 0) return VI_ERROR_CONN_LOST;
+    if (fd_ < 0 || lost_) return VI_ERROR_CONN_LOST;
     ViStatus status = Wait(POLLIN, timeoutMs);
     if (status != VI_SUCCESS) return status;
     char chunk[16384];
@@ -124,6 +127,7 @@ ViStatus TcpLink::Receive(std::string& into, int timeoutMs) {
         }
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return VI_SUCCESS;
+        lost_ = true;
         return VI_ERROR_CONN_LOST;
     }
 }

@@ -2,6 +2,7 @@
 // wake-up that lets another thread cancel a wait in progress.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -33,4 +34,5 @@ private:
     ViStatus Wait(short events, int timeoutMs);
     int fd_ = -1;
     int wakeFd_ = -1;
+    std::atomic<bool> lost_{false};  // the peer closed: every later call fails at once
 };

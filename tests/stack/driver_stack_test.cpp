@@ -1,0 +1,272 @@
+// Our driver library over our VISA library against the simulator: every
+// driver function through dlopen, as the program calls them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "driver_status.h"
+#include "live_stack.h"
+#include "visa_api.h"
+
+namespace {
+
+double Reading(int channel, int scan) { return (channel - 100) + scan / 1000.0; }
+
+class DriverStackTest : public ::testing::Test {
+protected:
+    explicit DriverStackTest(std::vector<std::string> simArguments = {"--test-time", "3000"})
+        : stack_(simArguments) {}
+    void SetUp() override {
+        ASSERT_EQ(stack_.Error(), "");
+        session_ = stack_.Open();
+        ASSERT_NE(session_, 0u);
+    }
+    std::string Query(const char* text, int32_t size = 256) {
+        std::vector<char> reply(static_cast<size_t>(size), 'x');
+        EXPECT_GE(api().cmdString(session_, text, size, reply.data()), 0) << text;
+        return reply.data();
+    }
+    const DriverApi& api() const { return stack_.Api(); }
+
+    LiveStack stack_;
+    uint32_t session_ = 0;
+};
+
+TEST_F(DriverStackTest, OpensByTableAndSocketAndRefusesWhatIsNotThere) {
+    uint32_t socketSession = 0;
+    EXPECT_EQ(api().init(stack_.Sim().SocketResource().c_str(), 1, 0, &socketSession), 0);
+    EXPECT_NE(socketSession, 0u);
+    struct Case {
+        std::string resource;
+    };
+    SimProcess stopped;
+    ASSERT_TRUE(stopped.Running());
+    stopped.Stop();
+    const std::vector<Case> refused = {
+        {"VXI0::99::INSTR"},                                                    // not in the table
+        {"TCPIP0::127.0.0.1::" + std::to_string(stopped.Port()) + "::SOCKET"},  // nobody listens
+        {"GARBAGE"},
+    };
+    for (const auto& c : refused) {
+        uint32_t session = 77;
+        EXPECT_LT(api().init(c.resource.c_str(), 0, 0, &session), 0) << c.resource;
+        EXPECT_EQ(session, 0u) << c.resource;
+    }
+}
+
+TEST_F(DriverStackTest, ResetFlagSendsReset) {
+    uint32_t session = stack_.Open(1);
+    ASSERT_NE(session, 0u);
+    int32_t done = 0;
+    ASSERT_EQ(api().cmdInt32(session, "*OPC?", &done), 0);  // the reset has arrived
+    auto lines = stack_.LogLines();
+    ASSERT_FALSE(lines.empty());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "*RST");
+}
+
+TEST_F(DriverStackTest, QueriesGiveRepliesCutToSizeWithoutLeaking) {
+    EXPECT_EQ(Query("*IDN?").rfind("MARROWAY-KELTIC,K5830,", 0), 0u);
+    EXPECT_EQ(Query("*IDN?", 10), "MARROWAY-");  // cut to 9 characters and the terminator
+    EXPECT_EQ(Query("TRIG:SOUR?"), "IMM");       // the rest of *IDN? did not leak in
+    EXPECT_EQ(api().cmd(session_, "TRIG:SOUR BUS"), 0);
+    EXPECT_EQ(Query("TRIG:SOUR?"), "BUS");
+
+    int32_t number = 12345;
+    EXPECT_EQ(api().cmdInt32(session_, "TRIG:COUNT?", &number), 0);
+    EXPECT_EQ(number, 1);
+    double real = 0;
+    EXPECT_EQ(api().cmdReal64(session_, "TRIG:TIMER?", &real), 0);
+    EXPECT_DOUBLE_EQ(real, 0.001);
+
+    // A reply that is not a number: a failure, and the value is left alone.
+    number = 12345;
+    real = 2.5;
+    EXPECT_EQ(api().cmdInt32(session_, "*IDN?", &number), driver_status::kBadReply);
+    EXPECT_EQ(api().cmdReal64(session_, "TRIG:SOUR?", &real), driver_status::kBadReply);
+    EXPECT_EQ(number, 12345);
+    EXPECT_EQ(real, 2.5);
+    EXPECT_EQ(Query("TRIG:SOUR?"), "BUS");
+}
+
+TEST_F(DriverStackTest, ErrorDetectionReportsQueuedErrorsAndLeavesThemQueued) {
+    EXPECT_EQ(api().cmd(session_, "NO:SUCH:HEADER"), 0);  // detection is off at first
+    ASSERT_EQ(api().errorQueryDetect(session_, 1), 0);
+    EXPECT_EQ(api().cmd(session_, "TRIG:COUNT 99999"), driver_status::kInstrumentError);
+    EXPECT_EQ(api().cmd(session_, "TRIG:COUNT 5"), driver_status::kInstrumentError);  // still queued
+
+    struct Entry {
+        int32_t code;
+        const char* message;
+    };
+    const Entry expected[] = {{-113, "Undefined header"}, {-222, "Data out of range"}, {0, "No error"}};
+    for (const auto& e : expected) {
+        int32_t code = 1;
+        char message[512];
+        EXPECT_EQ(api().errorQuery(session_, &code, message), 0);
+        EXPECT_EQ(code, e.code);
+        EXPECT_STREQ(message, e.message);
+    }
+    EXPECT_EQ(api().cmd(session_, "TRIG:COUNT 5"), 0);
+}
+
+TEST_F(DriverStackTest, CvtReadGivesTheScannedChannels) {
+    ASSERT_EQ(api().cmd(session_, "ROUT:SEQ:DEF (@100:119)"), 0);
+    ASSERT_EQ(api().cmd(session_, "INIT"), 0);
+    ASSERT_TRUE(WaitForMeasurementEnd(api(), session_, 2000));
+    ASSERT_EQ(api().cmd(session_, "FORM PACK, 64"), 0);
+    double readings[10];
+    ASSERT_EQ(api().readCvt(session_, 10, 10, readings), 0);
+    for (int i = 0; i < 10; ++i) EXPECT_DOUBLE_EQ(readings[i], Reading(100 + i, 1)) << i;
+    ASSERT_EQ(api().readCvt(session_, 25, 3, readings), 0);
+    EXPECT_DOUBLE_EQ(readings[0], Reading(115, 1));
+    EXPECT_DOUBLE_EQ(readings[2], Reading(117, 1));
+
+    EXPECT_EQ(api().readCvt(session_, 505, 10, readings), driver_status::kBadParameter);
+    EXPECT_EQ(api().readCvt(session_, 0, 0, readings), driver_status::kBadParameter);
+    // Text instead of a block: refused, and the reply does not linger.
+    ASSERT_EQ(api().cmd(session_, "FORM ASC"), 0);
+    EXPECT_EQ(api().readCvt(session_, 10, 2, readings), driver_status::kBadBlock);
+    EXPECT_EQ(Query("TRIG:SOUR?"), "IMM");
+}
+
+TEST_F(DriverStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
+    ASSERT_EQ(api().cmd(session_, "ROUT:SEQ:DEF (@100:109)"), 0);
+    ASSERT_EQ(api().cmd(session_, "TRIG:COUNT 250"), 0);
+    ASSERT_EQ(api().cmd(session_, "INIT"), 0);
+    ASSERT_TRUE(WaitForMeasurementEnd(api(), session_, 5000));
+    int32_t count = 0;
+    ASSERT_EQ(api().cmdInt32(session_, "SENS:DATA:FIFO:COUN?", &count), 0);
+    ASSERT_EQ(count, 2500);
+    ASSERT_EQ(api().cmd(session_, "FORM REAL,64"), 0);
+    std::vector<double> all;
+    for (int32_t part : {1000, 1000, 500}) {
+        std::vector<double> buffer(static_cast<size_t>(part), -1);
+        int32_t read = 0;
+        ASSERT_EQ(api().readFifo(session_, part, part, buffer.data(), &read), 0);
+        EXPECT_EQ(read, part);
+        all.insert(all.end(), buffer.begin(), buffer.end());
+    }
+    for (size_t i = 0; i < all.size(); ++i)
+        ASSERT_DOUBLE_EQ(all[i], Reading(100 + static_cast<int>(i % 10), static_cast<int>(i / 10) + 1))
+            << i;
+    ASSERT_EQ(api().cmdInt32(session_, "SENS:DATA:FIFO:COUN?", &count), 0);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(DriverStackTest, SlowReplyTimesOutAndTheNextOperationWorks) {
+    ASSERT_EQ(api().timeOut(session_, 200), 0);
+    ASSERT_EQ(api().cmd(session_, "SIM:DEL 600"), 0);
+    char reply[256];
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(api().cmdString(session_, "*IDN?", sizeof reply, reply), VI_ERROR_TMO);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ASSERT_EQ(api().cmd(session_, "SIM:DEL 0"), 0);
+    EXPECT_EQ(Query("TRIG:SOUR?"), "IMM");  // not the late *IDN? reply
+    EXPECT_EQ(Query("*IDN?").rfind("MARROWAY-KELTIC", 0), 0u);
+}
+
+TEST_F(DriverStackTest, DroppedConnectionFailsAtOnce) {
+    ASSERT_EQ(api().cmd(session_, "SIM:DROP"), 0);
+    char reply[256];
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_LT(api().cmdString(session_, "*IDN?", sizeof reply, reply), 0);
+    EXPECT_LT(api().cmd(session_, "*CLS"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST_F(DriverStackTest, DeviceClearCancelsASelfTestWaitingInAnotherThread) {
+    ASSERT_EQ(api().timeOut(session_, 30000), 0);
+    int32_t status = 1;
+    auto start = std::chrono::steady_clock::now();
+    std::thread worker([&] {
+        int16_t result = 0;
+        char message[256];
+        status = api().selfTest(session_, &result, message);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(api().dcl(session_), 0);
+    worker.join();
+    EXPECT_EQ(status, VI_ERROR_ABORT);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_EQ(api().cmd(session_, "*RST"), 0);
+    EXPECT_EQ(Query("TRIG:SOUR?"), "IMM");  // no late self-test reply
+}
+
+class QuickSelfTest : public DriverStackTest {
+protected:
+    QuickSelfTest() : DriverStackTest({"--test-time", "50", "--test-result", "3"}) {}
+};
+
+TEST_F(QuickSelfTest, SelfTestAndRevisions) {
+    int16_t result = 0;
+    char message[256];
+    ASSERT_EQ(api().selfTest(session_, &result, message), 0);
+    EXPECT_EQ(result, 3);
+    EXPECT_STREQ(message, "Self test failed with code 3.");
+    char driverRevision[256], firmware[256];
+    ASSERT_EQ(api().revisionQuery(session_, driverRevision, firmware), 0);
+    EXPECT_STRNE(driverRevision, "");
+    EXPECT_STREQ(firmware, "A.01.02");
+}
+
+TEST_F(DriverStackTest, AlgorithmDownloadFromTextAndFile) {
+    const std::string text = "/**/ if (first_loop) O1 = 0;\n O1 = I100;\n";
+    const std::string path = stack_.Directory() + "/alg1.alg";
+    std::ofstream(path) << "/* from a file */\nO2 = I101;\n";
+    ASSERT_EQ(api().downloadAlg(session_, "ALG1", 0, text.c_str()), 0);
+    ASSERT_EQ(api().downloadAlg(session_, "ALG2", 512, path.c_str()), 0);
+    EXPECT_EQ(api().downloadAlg(session_, "ALG3", 0, "/no/such/file.alg"),
+              driver_status::kUnreadableFile);
+    EXPECT_EQ(api().downloadAlg(session_, "BAD'NAME", 0, text.c_str()), driver_status::kBadParameter);
+    std::remove(path.c_str());
+
+    EXPECT_EQ(Query("ALG:CAT?"), "'ALG1','ALG2'");
+    std::string log;
+    for (const auto& line : stack_.LogLines()) log += line + "\n";
+    EXPECT_NE(log.find("ALG:DEF 'ALG1',#" + std::to_string(std::to_string(text.size()).size()) +
+                       std::to_string(text.size()) + text),
+              std::string::npos);
+    EXPECT_NE(log.find("ALG:DEF 'ALG2',512,#"), std::string::npos);
+
+    const double values[3] = {1.5, -2, 1e10};
+    ASSERT_EQ(api().algArray(session_, "ALG1", "GAINS", values, 3), 0);
+    EXPECT_EQ(api().algArray(session_, "ALG1", "GAINS", values, 0), driver_status::kBadParameter);
+    ASSERT_EQ(api().errorQueryDetect(session_, 1), 0);
+    EXPECT_EQ(api().cmd(session_, "ALG:SCAL 'ALG1','K',2.5"), 0);
+    EXPECT_EQ(Query("ALG:SCAL? 'ALG1','K'"), "2.5");
+}
+
+TEST(DriverMessages, EveryStatusOfTheStackHasAText) {
+    LiveStack stack;
+    ASSERT_EQ(stack.Error(), "");
+    const int32_t statuses[] = {0,
+                                driver_status::kInvalidSession,
+                                driver_status::kNoVisaLibrary,
+                                driver_status::kBadReply,
+                                driver_status::kBadBlock,
+                                driver_status::kBadParameter,
+                                driver_status::kUnreadableFile,
+                                driver_status::kInstrumentError,
+                                driver_status::kNotThisInstrument,
+                                VI_ERROR_TMO,
+                                VI_ERROR_CONN_LOST,
+                                VI_ERROR_RSRC_NFOUND,
+                                VI_ERROR_ABORT,
+                                VI_ERROR_INV_OBJECT};
+    for (int32_t status : statuses) {
+        char message[256] = "";
+        EXPECT_EQ(stack.Api().errorMessage(0, status, message), 0) << std::hex << status;
+        EXPECT_GT(std::strlen(message), 10u) << std::hex << status;
+    }
+    char message[256];
+    EXPECT_LT(stack.Api().errorMessage(0, static_cast<int32_t>(0xBFFF7777u), message), 0);
+    char reply[16];
+    EXPECT_EQ(stack.Api().cmdString(4242, "*IDN?", sizeof reply, reply),
+              driver_status::kInvalidSession);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// Runs k5830-sim for a test: started on a free port of 127.0.0.1, its port
+// read from the first line it prints, stopped (SIGTERM, then SIGKILL) when
+// the object goes.
+//
+//   SimProcess sim({"--log", path});
+//   ASSERT_TRUE(sim.Running()) << sim.Error();
+//   std::string row = sim.ResourceTableLine("VXI0::24::INSTR", "intf=2 manf=4095 model=965 slot=3");
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class SimProcess {
+public:
+    // Extra arguments go after "--port 0".
+    explicit SimProcess(const std::vector<std::string>& arguments = {});
+    ~SimProcess();
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    bool Running() const { return port_ > 0; }
+    const std::string& Error() const { return error_; }
+    int Port() const { return port_; }
+    // A row of a VISA resource table naming this simulator.
+    std::string ResourceTableLine(const std::string& resource,
+                                  const std::string& attributes = "") const;
+    // The TCPIP SOCKET resource name of this simulator.
+    std::string SocketResource() const;
+    // Stops the simulator now (a later Port() still gives the old port).
+    void Stop();
+
+    // Where the simulator program is (set by the build).
+    static std::string ProgramPath();
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    std::string error_;
+};
