@@ -1,30 +1,12 @@
 #include "common/eng_units.h"
 
-#include <locale.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "common/numeric_locale.h"
+
 namespace {
-
-// Numbers are always read and written with a decimal point, whatever locale
-// the toolkit selected for the process: uselocale switches only this thread.
-class CNumericLocale {
-public:
-    CNumericLocale() {
-        static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-        previous_ = c ? uselocale(c) : static_cast<locale_t>(0);
-    }
-    ~CNumericLocale() {
-        if (previous_) uselocale(previous_);
-    }
-    CNumericLocale(const CNumericLocale&) = delete;
-    CNumericLocale& operator=(const CNumericLocale&) = delete;
-
-private:
-    locale_t previous_;
-};
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 

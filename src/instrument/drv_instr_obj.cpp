@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/numeric_locale.h"
 #include "common/text_utils.h"
 
 namespace {
@@ -118,6 +119,7 @@ const char* CDrvInstrObj::Keep(const char* slot, std::string text) {
 }
 
 std::string CDrvInstrObj::Format(const char* format, ...) {
+    CNumericLocale numeric;  // "%g" writes a decimal point, never a comma
     va_list args;
     va_start(args, format);
     va_list again;
@@ -180,6 +182,7 @@ double CDrvInstrObj::LeadingReal(const char* text) {
             number += exponent;
         }
     }
+    CNumericLocale numeric;  // "3.9" reads as 3.9 whatever the desktop's locale
     return std::strtod(number.c_str(), nullptr);
 }
 

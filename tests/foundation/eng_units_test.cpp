@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "comma_locale.h"
 
 namespace {
 
@@ -95,6 +98,26 @@ TEST(FormatEngValue, RewritesWithThreeSignificantDigits) {
         FormatEngValue(text, c.kind);
         EXPECT_EQ(text, c.formatted) << c.text << " kind " << c.kind;
     }
+}
+
+// Typed values and shown values keep the decimal point when the desktop's
+// locale writes a comma.
+TEST(EngUnits, DecimalPointInACommaLocale) {
+    CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no comma locale could be built";
+    char written[16];
+    std::snprintf(written, sizeof written, "%g", 0.5);
+    ASSERT_STREQ(written, "0,5");  // the locale really is in force
+
+    int failed = -1;
+    EXPECT_DOUBLE_EQ(ParseEngValue("2.5kHz", kEngFrequency, failed), 2500);
+    EXPECT_EQ(failed, 0);
+    std::string text = "1500";
+    FormatEngValue(text, kEngFrequency);
+    EXPECT_EQ(text, "1.5 kHz");
+    char buffer[kEngBufferSize] = "0.0125";
+    FormatEngValue(buffer, kEngVoltage);
+    EXPECT_STREQ(buffer, "12.5 mv");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The instrument-wide commands: the exact texts sent, the reply sizes and how
 // each reply becomes the result.
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "comma_locale.h"
 #include "live_fixture.h"
 
 namespace {
@@ -438,6 +440,44 @@ TEST_F(LiveInstrTest, LongTextsGoWholeToTheDriver) {
          Void([&](CInstrObj& i) { i.SetScanList(list.c_str()); }),
          {},
          {"cmd ROUT:SEQ:DEF (@" + list + ")"},
+         ""},
+    });
+}
+
+// The desktop's locale may write a decimal comma; the instrument only reads
+// a point, in the numbers the program writes and in those it reads from a
+// value text.
+TEST_F(LiveInstrTest, NumbersKeepTheirDecimalPointInACommaLocale) {
+    CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no comma locale could be built";
+    char written[16];
+    std::snprintf(written, sizeof written, "%g", 0.5);
+    ASSERT_STREQ(written, "0,5");  // the locale really is in force
+    RunCases({
+        {"SetTrigTimer",
+         Void([](CInstrObj& i) { i.SetTrigTimer(0.001); }),
+         {},
+         {"cmd TRIG:TIM 0.001"},
+         ""},
+        {"SetDebounceTime",
+         Void([](CInstrObj& i) { i.SetDebounceTime("100", 0.0125); }),
+         {},
+         {"cmd INP:DEB:TIME 0.0125,(@100)"},
+         ""},
+        {"SetStrainExcitation reads and writes a point",
+         Void([](CInstrObj& i) { i.SetStrainExcitation("100", "3.9"); }),
+         {},
+         {"cmd SENS:STR:EXC 3.9,(@100)"},
+         ""},
+        {"SetStrainExcitation 0.01",
+         Void([](CInstrObj& i) { i.SetStrainExcitation("100", "0.01"); }),
+         {},
+         {"cmd SENS:STR:EXC 0.01001,(@100)"},
+         ""},
+        {"SetLimitLowData",
+         Void([](CInstrObj& i) { i.SetLimitLowData("100", -1.5); }),
+         {},
+         {"cmd CALC:LIM:LOW:DATA -1.5,(@100)"},
          ""},
     });
 }
