@@ -22,3 +22,8 @@ void CPanel::ShowDialog(QDialog* dlg) {
     app->currentPanel = this;
     dlg->show();
 }
+
+void CPanel::FitMainWindowTo(QDialog* dlg) {
+    CSfpApp* app = CSfpApp::Instance();
+    if (app->mainWnd && dlg) app->mainWnd->FitClientTo(dlg->size());
+}

@@ -123,7 +123,7 @@ bool CSfpApp::StartWithInstrument(std::unique_ptr<CInstrObj> instrumentToUse) {
     commandLine = ToLower(commandLine);
     CreateMainWindow();
     mainWnd->SetBusy(true);
-    instrAddress = "?";
+    // The caller has set what the connection step would have.
     instrument = std::move(instrumentToUse);
     return FinishStartSequence();
 }

@@ -34,7 +34,8 @@ public:
     // to end without running its loop.
     bool InitInstance();
     // Start-up with the given instrument instead of the connection step; for
-    // tests that want the real main window over a recording instrument.
+    // tests that want the real main window over a recording instrument. The
+    // caller sets activeColour, instrAddress and instrSlot as it likes.
     bool StartWithInstrument(std::unique_ptr<CInstrObj> instrumentToUse);
 
     // The first registered object named exactly name, or null.

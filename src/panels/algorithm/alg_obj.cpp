@@ -11,4 +11,8 @@ CAlgObj::CAlgObj() : CPanel(LoadString(kTitleString)) {}
 
 CAlgObj::~CAlgObj() = default;
 
-void CAlgObj::Show() { ShowDialog(new CTitleOnlyDlg(name, 369, 217)); }
+void CAlgObj::Show() {
+    auto* dlg = new CTitleOnlyDlg(name, 369, 217);
+    ShowDialog(dlg);
+    FitMainWindowTo(dlg);
+}

@@ -11,4 +11,8 @@ CIoObj::CIoObj() : CPanel(LoadString(kTitleString)) {}
 
 CIoObj::~CIoObj() = default;
 
-void CIoObj::Show() { ShowDialog(new CTitleOnlyDlg(name, 360, 217)); }
+void CIoObj::Show() {
+    auto* dlg = new CTitleOnlyDlg(name, 360, 217);
+    ShowDialog(dlg);
+    FitMainWindowTo(dlg);
+}

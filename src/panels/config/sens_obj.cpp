@@ -11,4 +11,8 @@ CSensObj::CSensObj() : CPanel(LoadString(kTitleString)) {}
 
 CSensObj::~CSensObj() = default;
 
-void CSensObj::Show() { ShowDialog(new CTitleOnlyDlg(name, 360, 217)); }
+void CSensObj::Show() {
+    auto* dlg = new CTitleOnlyDlg(name, 360, 217);
+    ShowDialog(dlg);
+    FitMainWindowTo(dlg);
+}

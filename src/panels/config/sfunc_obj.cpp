@@ -11,4 +11,8 @@ CSfuncObj::CSfuncObj() : CPanel(LoadString(kTitleString)) {}
 
 CSfuncObj::~CSfuncObj() = default;
 
-void CSfuncObj::Show() { ShowDialog(new CTitleOnlyDlg(name, 360, 217)); }
+void CSfuncObj::Show() {
+    auto* dlg = new CTitleOnlyDlg(name, 360, 217);
+    ShowDialog(dlg);
+    FitMainWindowTo(dlg);
+}

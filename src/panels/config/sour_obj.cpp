@@ -11,4 +11,8 @@ CSourObj::CSourObj() : CPanel(LoadString(kTitleString)) {}
 
 CSourObj::~CSourObj() = default;
 
-void CSourObj::Show() { ShowDialog(new CTitleOnlyDlg(name, 360, 217)); }
+void CSourObj::Show() {
+    auto* dlg = new CTitleOnlyDlg(name, 360, 217);
+    ShowDialog(dlg);
+    FitMainWindowTo(dlg);
+}

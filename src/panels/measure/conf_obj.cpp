@@ -11,4 +11,8 @@ CConfObj::CConfObj() : CPanel(LoadString(kTitleString)) {}
 
 CConfObj::~CConfObj() = default;
 
-void CConfObj::Show() { ShowDialog(new CTitleOnlyDlg(name, 260, 160)); }
+void CConfObj::Show() {
+    auto* dlg = new CTitleOnlyDlg(name, 260, 160);
+    ShowDialog(dlg);
+    FitMainWindowTo(dlg);
+}

@@ -11,7 +11,11 @@ CFifoObj::CFifoObj() : CPanel(LoadString(kTitleString)) {}
 
 CFifoObj::~CFifoObj() = default;
 
-void CFifoObj::Show() { ShowDialog(new CTitleOnlyDlg(name, 260, 160)); }
+void CFifoObj::Show() {
+    auto* dlg = new CTitleOnlyDlg(name, 260, 160);
+    ShowDialog(dlg);
+    FitMainWindowTo(dlg);
+}
 
 void CFifoObj::ReleaseReadings() {
     fifoReadings.clear();

@@ -11,4 +11,8 @@ CTrigObj::CTrigObj() : CPanel(LoadString(kTitleString)) {}
 
 CTrigObj::~CTrigObj() = default;
 
-void CTrigObj::Show() { ShowDialog(new CTitleOnlyDlg(name, 361, 217)); }
+void CTrigObj::Show() {
+    auto* dlg = new CTitleOnlyDlg(name, 361, 217);
+    ShowDialog(dlg);
+    FitMainWindowTo(dlg);
+}
