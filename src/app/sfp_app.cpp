@@ -77,8 +77,10 @@ void CSfpApp::ApplyDialogColours() {
 void CSfpApp::CreateMainWindow() {
     closing = false;
     mainWnd = new CMainWnd();
-    InstallQtMessageHandler(QString::fromStdString(LoadString(kWindowTitle)));
-    InstallQtBeep();
+    if (useToolkitMessageBoxes) {
+        InstallQtMessageHandler(QString::fromStdString(LoadString(kWindowTitle)));
+        InstallQtBeep();
+    }
     // Reports of instrument failures stop timer 1 while they are shown and
     // then slow it down for the rest of the run.
     SetTimerSlowdownHook([] {

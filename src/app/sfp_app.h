@@ -52,6 +52,9 @@ public:
 
     // Set by main(): CloseMainWindow then also quits the message loop.
     bool quitWhenClosed = false;
+    // Start-up installs the toolkit's message boxes and beep; tests that
+    // record them instead clear this.
+    bool useToolkitMessageBoxes = true;
 
     std::unique_ptr<CInstrObj> instrument;
     QRgb activeColour = 0;  // panel colour layout (common/panel_color.h)

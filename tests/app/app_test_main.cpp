@@ -15,5 +15,7 @@ int main(int argc, char** argv) {
     int appArgc = 1;
     CSfpApp app(appArgc, argv);
     app.commandLine.clear();
+    // Tests record message boxes; one that wants the toolkit's installs it.
+    app.useToolkitMessageBoxes = false;
     return RUN_ALL_TESTS();
 }
