@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr QSize kMarkSize(128, 38);
-constexpr QSize kEmblemSize(76, 40);
+constexpr QSize kMarkSize(128, 39);
+constexpr QSize kEmblemSize(77, 41);
 const QColor kTeal(0, 128, 128);
 const QColor kDeepTeal(0, 72, 72);
 

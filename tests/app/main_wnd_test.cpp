@@ -1,5 +1,7 @@
 // The main window's commands offscreen over a recording instrument.
 #include <QAbstractButton>
+#include <QFile>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTextBrowser>
@@ -273,6 +275,19 @@ TEST_F(MainWndTest, HelpContentsOpensTheShippedContentsPage) {
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->Browser()->source().toString(), CHelpViewer::kContentsPage);
     EXPECT_FALSE(viewer->Browser()->toPlainText().isEmpty());
+    // Every page the contents link to is shipped, and links back.
+    QFile contents(":/help/contents.html");
+    ASSERT_TRUE(contents.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(contents.readAll());
+    QRegularExpression link("href=\"([a-z_]+\\.html)\"");
+    int pages = 0;
+    for (auto match = link.globalMatch(html); match.hasNext(); ++pages) {
+        const QString name = match.next().captured(1);
+        QFile page(":/help/" + name);
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_TRUE(page.readAll().contains("href=\"contents.html\"")) << name.toStdString();
+    }
+    EXPECT_EQ(pages, 12);  // two general pages and one per panel
 }
 
 TEST_F(MainWndTest, FailureReportsSlowTheTimerDown) {
