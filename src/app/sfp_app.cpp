@@ -12,6 +12,7 @@
 #include "app/select_instr_dlg.h"
 #include "common/report_instr_status.h"
 #include "instrument/discovery.h"
+#include "platform/message_box.h"
 #include "platform/qt_message_box.h"
 #include "resources/app_ids.h"
 #include "resources/string_table.h"
@@ -34,6 +35,31 @@ std::string JoinArguments(int argc, char** argv) {
 std::string ToLower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+// The normal cursor while the operator answers something during start-up;
+// the wait cursor comes back afterwards.
+class NormalCursorScope {
+public:
+    NormalCursorScope() {
+        while (QApplication::overrideCursor()) {
+            QApplication::restoreOverrideCursor();
+            ++depth;
+        }
+    }
+    ~NormalCursorScope() {
+        while (depth-- > 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+
+private:
+    int depth = 0;
+};
+
+MessageHandler WithNormalCursor(MessageHandler inner) {
+    return [inner](const std::string& text, MsgButtons buttons) {
+        NormalCursorScope normal;
+        return inner ? inner(text, buttons) : MsgAnswer::Ok;
+    };
 }
 
 // One panel object of the registry table.
@@ -106,10 +132,15 @@ bool CSfpApp::InitInstance() {
             QApplication::restoreOverrideCursor();
     };
     ui.chooseInstrument = [this](const std::vector<std::string>& candidates) {
+        NormalCursorScope normal;
         CSelectInstrDlg dlg(mainWnd, candidates);
         return dlg.Choose();
     };
+    // Start-up runs on the user-interface thread only.
+    const MessageHandler shown = SetMessageHandler(nullptr);
+    SetMessageHandler(WithNormalCursor(shown));
     const ConnectOutcome outcome = ConnectInstrument(target, commandLine, ui);
+    SetMessageHandler(shown);
     activeColour = colour;
     if (outcome == ConnectOutcome::Fatal || !instrument) {
         // The driver library cannot serve the program: nothing more starts.

@@ -1,7 +1,10 @@
 // The About box and the two progress dialogs.
+#include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include "app/about_dlg.h"
+#include "app/select_instr_dlg.h"
 #include "app/self_test_wait_dlg.h"
 #include "instrument/emul_instr_obj.h"
 #include "resources/app_ids.h"
@@ -92,6 +95,35 @@ TEST_F(DialogsTest, SelfTestCancelClearsTheGuardThenClearsAndResets) {
               (std::vector<std::string>{"SetInProgress 0", "DeviceClear", "Reset"}));
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(instr->TakeLastStatus(), 0);
+}
+
+TEST(SelectInstrDlgTest, ListsCandidatesInOrderAndReturnsTheChoice) {
+    const std::vector<std::string> candidates = {"VXI0::32::INSTR", "GPIB0::9::INSTR",
+                                                 "VXI0::24::INSTR"};
+    struct Case {
+        int pick;        // index chosen before the button; -1 leaves the first
+        int button;      // kIdcOk or kIdcCancel
+        std::optional<std::string> result;
+    };
+    const std::vector<Case> cases = {
+        {-1, kIdcOk, "VXI0::32::INSTR"},
+        {2, kIdcOk, "VXI0::24::INSTR"},
+        {1, kIdcCancel, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        CSelectInstrDlg dlg(nullptr, candidates);
+        EXPECT_EQ(dlg.windowTitle(), "Select Instrument");
+        QComboBox* list = dlg.List();
+        ASSERT_EQ(list->count(), 3);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(list->itemText(i).toStdString(), candidates[i]);
+        EXPECT_EQ(list->currentIndex(), 0);
+        const int pick = c.pick, button = c.button;
+        WhenShown<CSelectInstrDlg>([pick, button](CSelectInstrDlg* shown) {
+            if (pick >= 0) shown->List()->setCurrentIndex(pick);
+            shown->findChild<QPushButton*>(QString::number(button))->click();
+        });
+        EXPECT_EQ(dlg.Choose(), c.result);
+    }
 }
 
 // The emulated instrument over the real main window.

@@ -290,6 +290,19 @@ TEST_F(MainWndTest, HelpContentsOpensTheShippedContentsPage) {
     EXPECT_EQ(pages, 12);  // two general pages and one per panel
 }
 
+TEST_F(MainWndTest, ANestedTickIsIgnored) {
+    wnd->OnCommand(kIdmAutoUpdate);
+    wnd->tickInProgress = true;  // as inside a message box of an earlier tick
+    wnd->OnTick();
+    EXPECT_EQ(State(app), kAutoUpdateStart) << "no panel ticked";
+    EXPECT_TRUE(wnd->tickInProgress);
+    wnd->tickInProgress = false;
+    wnd->OnTick();
+    EXPECT_EQ(State(app), kAutoUpdateRunning);
+    EXPECT_FALSE(wnd->tickInProgress);
+    StopAutoUpdate(app, wnd);
+}
+
 TEST_F(MainWndTest, FailureReportsSlowTheTimerDown) {
     EXPECT_EQ(wnd->TickPeriod(), CMainWnd::kTickPeriodMs);
     ReportInstrStatus(ShellInstr::kFailStatus);

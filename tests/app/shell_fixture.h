@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include <deque>
+#include <mutex>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
