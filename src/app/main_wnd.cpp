@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QThread>
@@ -176,6 +177,9 @@ void CMainWnd::SetSyncAvailable(bool available) {
 }
 
 void CMainWnd::FitClientTo(const QSize& size) {
+    // A hidden window has not placed its client area yet: lay it out first,
+    // so the menu bar's share of the height is known.
+    if (layout()) layout()->activate();
     const int nonClient = height() - client->height();
     setFixedSize(size.width(), size.height() + nonClient);
 }

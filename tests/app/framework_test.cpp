@@ -37,6 +37,8 @@ TEST_F(FrameworkTest, StartUpRegistersTheTenPanelsAndShowsTheMainPanel) {
     EXPECT_FALSE(wnd->busy);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(wnd->windowTitle(), "Trevalk K5830 Soft Front Panel");
+    // The main panel fitted the window's client area to itself.
+    EXPECT_EQ(wnd->ClientArea()->size(), app->mainPanel->dialog->size());
     // Placed from the main panel dialog's size, not its own.
     const QSize panel = app->mainPanel->dialog->frameGeometry().size();
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
@@ -142,6 +144,8 @@ TEST_F(FrameworkTest, PanelCommandsMoveTheCheckMarkAndReplaceTheDialog) {
         EXPECT_TRUE(wnd->Action(id)->isChecked());
         if (previous != id) EXPECT_FALSE(wnd->Action(previous)->isChecked());
         EXPECT_EQ(wnd->markedPanelCommand, id);
+        EXPECT_TRUE(wnd->ClientArea()->rect().contains(panel->dialog->geometry()))
+            << "the client area holds the panel";
         previous = id;
     }
     // The panel already shown is closed and built again.
