@@ -1,0 +1,207 @@
+// Our VISA library loaded with dlopen: the resource table, the search, the
+// attributes, reads with their terminations, time-outs and lost connections.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+
+#include "live_stack.h"
+#include "platform/shared_library.h"
+#include "visa_api.h"
+
+namespace {
+
+class VisaLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim_.Running()) << sim_.Error();
+        ASSERT_TRUE(library_.Load(LiveStack::VisaLibraryPath())) << library_.Error();
+        openRM_ = library_.Function<ViOpenDefaultRMFn>("viOpenDefaultRM");
+        findRsrc_ = library_.Function<ViFindRsrcFn>("viFindRsrc");
+        findNext_ = library_.Function<ViFindNextFn>("viFindNext");
+        open_ = library_.Function<ViOpenFn>("viOpen");
+        close_ = library_.Function<ViCloseFn>("viClose");
+        getAttribute_ = library_.Function<ViGetAttributeFn>("viGetAttribute");
+        setAttribute_ = library_.Function<ViSetAttributeFn>("viSetAttribute");
+        write_ = library_.Function<ViWriteFn>("viWrite");
+        read_ = library_.Function<ViReadFn>("viRead");
+        clear_ = library_.Function<ViClearFn>("viClear");
+        ASSERT_TRUE(openRM_ && findRsrc_ && findNext_ && open_ && close_ && getAttribute_ &&
+                    setAttribute_ && write_ && read_ && clear_);
+        stopped_.Stop();
+        table_ = std::string(tmpDir_) + "/resources.txt";
+        std::ofstream(table_)
+            << "# instruments of this test\n"
+            << sim_.ResourceTableLine("VXI0::24::INSTR", "intf=2 manf=4095 model=965 slot=3") << "\n"
+            << "   \n"
+            << sim_.ResourceTableLine("GPIB0::9::INSTR", "intf=1") << "  # a comment\n"
+            << "BROKEN::INSTR intf=2\n"  // no tcp= field: skipped
+            << stopped_.ResourceTableLine("VXI0::30::INSTR", "intf=2") << "\n";
+        setenv("K5830_VISA_RESOURCES", table_.c_str(), 1);
+        ASSERT_EQ(openRM_(&rm_), VI_SUCCESS);
+    }
+    void TearDown() override {
+        if (rm_) close_(rm_);
+        std::remove(table_.c_str());
+        rmdir(tmpDir_);
+    }
+    ViSession Open(const std::string& name) {
+        ViSession vi = 0;
+        EXPECT_EQ(open_(rm_, name.c_str(), 0, 0, &vi), VI_SUCCESS) << name;
+        return vi;
+    }
+    ViStatus Write(ViSession vi, const std::string& text) {
+        ViUInt32 written = 0;
+        return write_(vi, reinterpret_cast<const ViByte*>(text.data()),
+                      static_cast<ViUInt32>(text.size()), &written);
+    }
+    ViStatus Read(ViSession vi, ViUInt32 count, std::string* text) {
+        std::string buffer(count, '\0');
+        ViUInt32 got = 0;
+        ViStatus status = read_(vi, reinterpret_cast<ViByte*>(&buffer[0]), count, &got);
+        *text = buffer.substr(0, got);
+        return status;
+    }
+
+    SimProcess sim_;
+    SimProcess stopped_;
+    char tmpDir_[32] = "/tmp/k5830-visa-XXXXXX";
+    const char* made_ = mkdtemp(tmpDir_);
+    std::string table_;
+    SharedLibrary library_;
+    ViOpenDefaultRMFn openRM_ = nullptr;
+    ViFindRsrcFn findRsrc_ = nullptr;
+    ViFindNextFn findNext_ = nullptr;
+    ViOpenFn open_ = nullptr;
+    ViCloseFn close_ = nullptr;
+    ViGetAttributeFn getAttribute_ = nullptr;
+    ViSetAttributeFn setAttribute_ = nullptr;
+    ViWriteFn write_ = nullptr;
+    ViReadFn read_ = nullptr;
+    ViClearFn clear_ = nullptr;
+    ViSession rm_ = 0;
+};
+
+TEST_F(VisaLibraryTest, SearchListsTheTableInFileOrder) {
+    struct Case {
+        const char* expression;
+        std::vector<std::string> found;
+    };
+    const std::vector<Case> cases = {
+        {"?*INSTR", {"VXI0::24::INSTR", "GPIB0::9::INSTR", "VXI0::30::INSTR"}},
+        {"VXI?*", {"VXI0::24::INSTR", "VXI0::30::INSTR"}},
+        {"gpib[0-9]::?*", {"GPIB0::9::INSTR"}},
+        {"ASRL?*INSTR", {}},
+    };
+    for (const auto& c : cases) {
+        ViFindList list = 0;
+        ViUInt32 count = 99;
+        char name[VI_FIND_BUFLEN] = "";
+        ViStatus status = findRsrc_(rm_, c.expression, &list, &count, name);
+        std::vector<std::string> found;
+        if (status == VI_SUCCESS) {
+            found.push_back(name);
+            while (findNext_(list, name) == VI_SUCCESS) found.push_back(name);
+            EXPECT_EQ(findNext_(list, name), VI_ERROR_RSRC_NFOUND);
+            EXPECT_EQ(close_(list), VI_SUCCESS);
+        } else {
+            EXPECT_EQ(status, VI_ERROR_RSRC_NFOUND) << c.expression;
+            EXPECT_EQ(count, 0u);
+        }
+        EXPECT_EQ(found, c.found) << c.expression;
+        if (status == VI_SUCCESS) {
+            EXPECT_EQ(count, c.found.size()) << c.expression;
+        }
+    }
+}
+
+TEST_F(VisaLibraryTest, AttributesComeFromTheTable) {
+    ViSession vxi = Open("vxi0::24::instr");  // names match in any case
+    ViSession gpib = Open("GPIB0::9::INSTR");
+    ViSession socket = Open(sim_.SocketResource());
+    struct Case {
+        ViSession session;
+        ViAttr attribute;
+        ViStatus status;
+        int value;
+    };
+    const std::vector<Case> cases = {
+        {vxi, VI_ATTR_INTF_TYPE, VI_SUCCESS, 2},   {vxi, VI_ATTR_MANF_ID, VI_SUCCESS, 4095},
+        {vxi, VI_ATTR_MODEL_CODE, VI_SUCCESS, 965}, {vxi, VI_ATTR_SLOT, VI_SUCCESS, 3},
+        {gpib, VI_ATTR_INTF_TYPE, VI_SUCCESS, 1},  {gpib, VI_ATTR_MANF_ID, VI_ERROR_NSUP_ATTR, 0},
+        {gpib, VI_ATTR_SLOT, VI_ERROR_NSUP_ATTR, 0}, {socket, VI_ATTR_INTF_TYPE, VI_SUCCESS, 6},
+        {vxi, 0x3FFF0FFF, VI_ERROR_NSUP_ATTR, 0},
+    };
+    for (const auto& c : cases) {
+        ViUInt16 value = 0;
+        EXPECT_EQ(getAttribute_(c.session, c.attribute, &value), c.status) << std::hex << c.attribute;
+        if (c.status == VI_SUCCESS) {
+            EXPECT_EQ(value, c.value) << std::hex << c.attribute;
+        }
+    }
+    ViUInt32 timeout = 0;
+    EXPECT_EQ(setAttribute_(vxi, VI_ATTR_TMO_VALUE, 1234), VI_SUCCESS);
+    EXPECT_EQ(getAttribute_(vxi, VI_ATTR_TMO_VALUE, &timeout), VI_SUCCESS);
+    EXPECT_EQ(timeout, 1234u);
+    EXPECT_EQ(setAttribute_(vxi, VI_ATTR_MANF_ID, 1), VI_ERROR_ATTR_READONLY);
+    for (ViSession s : {vxi, gpib, socket}) EXPECT_EQ(close_(s), VI_SUCCESS);
+    EXPECT_EQ(close_(vxi), VI_ERROR_INV_OBJECT);
+}
+
+TEST_F(VisaLibraryTest, OpenFailsForUnknownOrUnreachableResources) {
+    const std::vector<std::string> names = {
+        "VXI0::99::INSTR", "VXI0::30::INSTR", "BROKEN::INSTR",
+        "TCPIP0::127.0.0.1::" + std::to_string(stopped_.Port()) + "::SOCKET",
+        "TCPIP0::127.0.0.1::notaport::SOCKET"};
+    for (const auto& name : names) {
+        ViSession vi = 55;
+        EXPECT_EQ(open_(rm_, name.c_str(), 0, 0, &vi), VI_ERROR_RSRC_NFOUND) << name;
+        EXPECT_EQ(vi, 0u) << name;
+    }
+}
+
+TEST_F(VisaLibraryTest, ReadsEndAtTheirTermination) {
+    ViSession instr = Open("VXI0::24::INSTR");
+    ViSession socket = Open(sim_.SocketResource());
+    std::string text;
+    // A table resource ends a message at its newline (the END of the message).
+    ASSERT_EQ(Write(instr, "TRIG:SOUR?\n"), VI_SUCCESS);
+    EXPECT_EQ(Read(instr, 100, &text), VI_SUCCESS);
+    EXPECT_EQ(text, "IMM\n");
+    ASSERT_EQ(Write(instr, "TRIG:SOUR?\n"), VI_SUCCESS);
+    EXPECT_EQ(Read(instr, 2, &text), VI_SUCCESS_MAX_CNT);
+    EXPECT_EQ(text, "IM");
+    EXPECT_EQ(Read(instr, 100, &text), VI_SUCCESS);
+    EXPECT_EQ(text, "M\n");
+    // A socket stops at the termination character only when told to.
+    ASSERT_EQ(setAttribute_(socket, VI_ATTR_TMO_VALUE, 300), VI_SUCCESS);
+    ASSERT_EQ(Write(socket, "TRIG:SOUR?\n"), VI_SUCCESS);
+    EXPECT_EQ(Read(socket, 100, &text), VI_ERROR_TMO);
+    EXPECT_EQ(text, "IMM\n");
+    ASSERT_EQ(setAttribute_(socket, VI_ATTR_TERMCHAR_EN, VI_TRUE), VI_SUCCESS);
+    ASSERT_EQ(Write(socket, "TRIG:SOUR?\n"), VI_SUCCESS);
+    EXPECT_EQ(Read(socket, 100, &text), VI_SUCCESS_TERM_CHAR);
+    EXPECT_EQ(text, "IMM\n");
+}
+
+TEST_F(VisaLibraryTest, SilenceTimesOutAndADroppedLinkIsLost) {
+    ViSession vi = Open("VXI0::24::INSTR");
+    ASSERT_EQ(setAttribute_(vi, VI_ATTR_TMO_VALUE, 150), VI_SUCCESS);
+    ASSERT_EQ(Write(vi, "SIM:SIL ON;*IDN?\n"), VI_SUCCESS);
+    std::string text;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Read(vi, 100, &text), VI_ERROR_TMO);
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(140));
+    EXPECT_LT(waited, std::chrono::milliseconds(1000));
+    EXPECT_EQ(clear_(vi), VI_SUCCESS);  // the clear still gets through
+    ASSERT_EQ(Write(vi, "SIM:SIL OFF;:SIM:DROP\n"), VI_SUCCESS);
+    EXPECT_EQ(Read(vi, 100, &text), VI_ERROR_CONN_LOST);
+    EXPECT_EQ(Write(vi, "*IDN?\n"), VI_ERROR_CONN_LOST);
+    EXPECT_EQ(close_(vi), VI_SUCCESS);
+}
+
+}  // namespace
