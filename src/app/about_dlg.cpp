@@ -72,11 +72,11 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(ProgramIcon());
     icon->setGeometry(DluRect(10, 10, 22, 20));
     int top = 10;
-    for (const char* text : {"Trevalk K5830 Soft Front Panel", "VERSION:  A.01.01",
-                             "VXIplug&play driver revison required:  A.01.00 or greater",
-                             "Win32 VISA required",
-                             "Command module driver version A.01.00 or greater required",
-                             "Internal Flash driver version A.01.00 or greater", "Found:"}) {
+    for (const char* text :
+         {"Trevalk K5830 Soft Front Panel", "VERSION:  A.01.01",
+          "VXIplug&play driver revison required:  A.01.00 or greater", "Win32 VISA required",
+          "Command module driver version A.01.00 or greater required",
+          "Internal Flash driver version A.01.00 or greater", "Found:"}) {
         AddText(this, text, top);
         top += kLine;
     }

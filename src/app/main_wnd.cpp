@@ -80,17 +80,17 @@ void SelfTestWorker(std::shared_ptr<SelfTestJob> job, CInstrObj* instrument) {
 }  // namespace
 
 std::atomic<bool> CMainWnd::autoUpdateOn{false};
-std::mutex CMainWnd::selfTestTextLock;
-std::string CMainWnd::selfTestText;
+std::mutex CMainWnd::selfTestTextLock_;
+std::string CMainWnd::selfTestText_;
 
 std::string CMainWnd::SelfTestText() {
-    std::lock_guard<std::mutex> lock(selfTestTextLock);
-    return selfTestText;
+    std::lock_guard<std::mutex> lock(selfTestTextLock_);
+    return selfTestText_;
 }
 
 void CMainWnd::SetSelfTestText(const std::string& text) {
-    std::lock_guard<std::mutex> lock(selfTestTextLock);
-    selfTestText = text;
+    std::lock_guard<std::mutex> lock(selfTestTextLock_);
+    selfTestText_ = text;
 }
 
 CMainWnd::CMainWnd() : QMainWindow(nullptr), markedPanelCommand(kIdmMainPanel) {
@@ -100,13 +100,13 @@ CMainWnd::CMainWnd() : QMainWindow(nullptr), markedPanelCommand(kIdmMainPanel) {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromStdString(LoadString(kMsgTitle)));
-    client = new QWidget(this);
-    client->setObjectName("ClientArea");
-    client->setAutoFillBackground(true);
-    QPalette grey = client->palette();
+    client_ = new QWidget(this);
+    client_->setObjectName("ClientArea");
+    client_->setAutoFillBackground(true);
+    QPalette grey = client_->palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
-    client->setPalette(grey);
-    setCentralWidget(client);
+    client_->setPalette(grey);
+    setCentralWidget(client_);
     BuildMenu();
     setFixedSize(kWidth, kHeight);
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
@@ -121,7 +121,7 @@ QAction* CMainWnd::AddCommand(QMenu* menu, const char* text, int id) {
     action->setData(id);
     action->setObjectName(QString::number(id));
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    actions[id] = action;
+    actions_[id] = action;
     return action;
 }
 
@@ -145,7 +145,7 @@ void CMainWnd::BuildMenu() {
     AddCommand(panels, "S&ource/Cal/Misc", kIdmSourceCalMisc);
     AddCommand(panels, "&Algorithm", kIdmAlgorithm);
     AddCommand(panels, "&Fifo", kIdmFifo);
-    for (const PanelCommand& command : kPanelCommands) actions[command.id]->setCheckable(true);
+    for (const PanelCommand& command : kPanelCommands) actions_[command.id]->setCheckable(true);
     QMenu* help = bar->addMenu("&Help");
     AddCommand(help, "&Help Contents", kIdmHelpContents);
     help->addSeparator();
@@ -157,8 +157,8 @@ void CMainWnd::BuildMenu() {
 }
 
 QAction* CMainWnd::Action(int id) const {
-    auto found = actions.find(id);
-    return found == actions.end() ? nullptr : found->second;
+    auto found = actions_.find(id);
+    return found == actions_.end() ? nullptr : found->second;
 }
 
 QMenu* CMainWnd::Menu(int index) const {
@@ -167,8 +167,8 @@ QMenu* CMainWnd::Menu(int index) const {
 }
 
 void CMainWnd::UpdateCommandStates() {
-    actions[kIdmSyncronize]->setEnabled(syncAvailable);
-    actions[kIdmReset]->setEnabled(!tickInProgress);
+    actions_[kIdmSyncronize]->setEnabled(syncAvailable);
+    actions_[kIdmReset]->setEnabled(!tickInProgress);
 }
 
 void CMainWnd::SetSyncAvailable(bool available) {
@@ -180,7 +180,7 @@ void CMainWnd::FitClientTo(const QSize& size) {
     // A hidden window has not placed its client area yet: lay it out first,
     // so the menu bar's share of the height is known.
     if (layout()) layout()->activate();
-    const int nonClient = height() - client->height();
+    const int nonClient = height() - client_->height();
     setFixedSize(size.width(), size.height() + nonClient);
 }
 
@@ -190,28 +190,30 @@ void CMainWnd::SetBusy(bool on) {
     if (on) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         // Only a shown window can hold the mouse.
-        captured = isVisible();
-        if (captured) grabMouse();
+        captured_ = isVisible();
+        if (captured_) grabMouse();
     } else {
-        if (captured) releaseMouse();
-        captured = false;
+        if (captured_) releaseMouse();
+        captured_ = false;
         QApplication::restoreOverrideCursor();
     }
 }
 
 void CMainWnd::mouseMoveEvent(QMouseEvent* event) {
-    if (busy) setCursor(Qt::WaitCursor);
-    else unsetCursor();
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
     QMainWindow::mouseMoveEvent(event);
 }
 
 void CMainWnd::StartTickTimer(int periodMs) {
-    if (closingDown) return;
-    tickPeriod = periodMs;
-    tickTimer.start(periodMs, this);
+    if (closingDown_) return;
+    tickPeriod_ = periodMs;
+    tickTimer_.start(periodMs, this);
 }
 
-void CMainWnd::StopTickTimer() { tickTimer.stop(); }
+void CMainWnd::StopTickTimer() { tickTimer_.stop(); }
 
 void CMainWnd::SlowDownTicks() {
     if (OnUiThread()) {
@@ -222,7 +224,11 @@ void CMainWnd::SlowDownTicks() {
     // A worker's report: the timer belongs to this thread.
     QPointer<CMainWnd> self(this);
     QMetaObject::invokeMethod(
-        this, [self] { if (self) self->SlowDownTicks(); }, Qt::QueuedConnection);
+        this,
+        [self] {
+            if (self) self->SlowDownTicks();
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainWnd::PauseTicks() {
@@ -232,11 +238,15 @@ void CMainWnd::PauseTicks() {
     }
     QPointer<CMainWnd> self(this);
     QMetaObject::invokeMethod(
-        this, [self] { if (self) self->StopTickTimer(); }, Qt::QueuedConnection);
+        this,
+        [self] {
+            if (self) self->StopTickTimer();
+        },
+        Qt::QueuedConnection);
 }
 
 void CMainWnd::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == tickTimer.timerId())
+    if (event->timerId() == tickTimer_.timerId())
         OnTick();
     else
         QMainWindow::timerEvent(event);
@@ -278,7 +288,7 @@ void CMainWnd::ResumeBackgroundReading() {
 void CMainWnd::OnCommand(int id) {
     // While the window waits for a finishing worker, events still flow (the
     // worker's message boxes need them) but no command starts.
-    if (waitingForWorker || closingDown) return;
+    if (waitingForWorker_ || closingDown_) return;
     switch (id) {
         case kIdmSelfTest:
             OnSelfTest();
@@ -315,7 +325,7 @@ void CMainWnd::OnPanelCommand(int id) {
     if (id != kIdmMainPanel) PauseBackgroundReading();
     if (QAction* old = Action(markedPanelCommand)) old->setChecked(false);
     markedPanelCommand = id;
-    actions[id]->setChecked(true);
+    actions_[id]->setChecked(true);
     CSfpApp* app = App();
     CPanel* panel = command->convert(app->FindObject(LoadString(command->title)));
     if (!panel) return;
@@ -346,21 +356,21 @@ void CMainWnd::OnReset() {
 }
 
 void CMainWnd::FinishSelfTestWorker() {
-    if (!selfTestWorker.joinable()) return;
-    if (selfTestJob && !selfTestJob->done->load()) {
+    if (!selfTestWorker_.joinable()) return;
+    if (selfTestJob_ && !selfTestJob_->done->load()) {
         // Events keep flowing: the worker's report hands its message boxes to
         // this thread and waits for them.
-        waitingForWorker = true;
+        waitingForWorker_ = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        while (!selfTestJob->done->load()) {
+        while (!selfTestJob_->done->load()) {
             QApplication::processEvents(QEventLoop::AllEvents, 20);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         QApplication::restoreOverrideCursor();
-        waitingForWorker = false;
+        waitingForWorker_ = false;
     }
-    selfTestWorker.join();
-    selfTestJob.reset();
+    selfTestWorker_.join();
+    selfTestJob_.reset();
 }
 
 void CMainWnd::OnSelfTest() {
@@ -371,12 +381,12 @@ void CMainWnd::OnSelfTest() {
             instrument->SetTimeout(kSelfTestTimeoutMs);
             // A worker left over from a cancelled wait goes first.
             FinishSelfTestWorker();
-            selfTestJob = std::make_shared<SelfTestJob>();
-            CSelfTestWaitDlg waitDlg(this, selfTestJob->done);
-            selfTestWorker = std::thread(SelfTestWorker, selfTestJob, instrument);
+            selfTestJob_ = std::make_shared<SelfTestJob>();
+            CSelfTestWaitDlg waitDlg(this, selfTestJob_->done);
+            selfTestWorker_ = std::thread(SelfTestWorker, selfTestJob_, instrument);
             waitDlg.exec();
             // Collect a worker that has finished; a cancelled one goes on.
-            if (selfTestJob->done->load()) FinishSelfTestWorker();
+            if (selfTestJob_->done->load()) FinishSelfTestWorker();
             ShowMessage(SelfTestText());
             instrument->SetTimeout(kNormalTimeoutMs);
         } catch (const InstrFailure&) {
@@ -395,7 +405,7 @@ void CMainWnd::OnAutoUpdate() {
     } else if (state.load() == kAutoUpdateRunning) {
         state = kAutoUpdateStop;
     }
-    actions[kIdmAutoUpdate]->setChecked(on);
+    actions_[kIdmAutoUpdate]->setChecked(on);
 }
 
 void CMainWnd::OnClose() {
@@ -413,8 +423,8 @@ void CMainWnd::closeEvent(QCloseEvent* event) {
 }
 
 void CMainWnd::OnHelpContents() {
-    if (!helpViewer) helpViewer = new CHelpViewer(this);
-    helpViewer->ShowContents();
+    if (!helpViewer_) helpViewer_ = new CHelpViewer(this);
+    helpViewer_->ShowContents();
 }
 
 void CMainWnd::OnAbout() {
@@ -427,16 +437,16 @@ void CMainWnd::OnAbout() {
 }
 
 void CMainWnd::PrepareToClose() {
-    closingDown = true;
+    closingDown_ = true;
     StopTickTimer();
     hide();
     FinishSelfTestWorker();
     StopTickTimer();
-    if (helpViewer) delete helpViewer;
+    if (helpViewer_) delete helpViewer_;
     CSfpApp* app = App();
     // The panel dialogs go first, while this window is still whole.
     if (app && app->currentPanel) app->currentPanel->Close();
-    for (QObject* child : client->children())
+    for (QObject* child : client_->children())
         if (auto* dlg = qobject_cast<QDialog*>(child)) delete dlg;
     if (busy) SetBusy(false);
 }

@@ -35,7 +35,7 @@ public:
     ~CMainWnd() override;
 
     // The widget panel dialogs are placed in.
-    QWidget* ClientArea() const { return client; }
+    QWidget* ClientArea() const { return client_; }
 
     // Stops the background reader before a command talks to the instrument,
     // and lets it go on afterwards.
@@ -52,7 +52,7 @@ public:
     // Timer 1: starts it (again) with the period, or stops it. UI thread.
     void StartTickTimer(int periodMs);
     void StopTickTimer();
-    int TickPeriod() const { return tickTimer.isActive() ? tickPeriod : 0; }
+    int TickPeriod() const { return tickTimer_.isActive() ? tickPeriod_ : 0; }
     // Stops timer 1 and starts it again at the slow period; from any thread.
     void SlowDownTicks();
     // Stops timer 1 while a report's messages are open; from any thread.
@@ -103,17 +103,17 @@ private:
     // after a cancelled wait dialog.
     void FinishSelfTestWorker();
 
-    QWidget* client = nullptr;
-    std::map<int, QAction*> actions;
-    QBasicTimer tickTimer;
-    int tickPeriod = 0;
-    bool captured = false;
-    bool closingDown = false;      // no timer starts once the window is going
-    bool waitingForWorker = false; // commands are ignored meanwhile
-    QPointer<CHelpViewer> helpViewer;
-    std::shared_ptr<SelfTestJob> selfTestJob;
-    std::thread selfTestWorker;
+    QWidget* client_ = nullptr;
+    std::map<int, QAction*> actions_;
+    QBasicTimer tickTimer_;
+    int tickPeriod_ = 0;
+    bool captured_ = false;
+    bool closingDown_ = false;       // no timer starts once the window is going
+    bool waitingForWorker_ = false;  // commands are ignored meanwhile
+    QPointer<CHelpViewer> helpViewer_;
+    std::shared_ptr<SelfTestJob> selfTestJob_;
+    std::thread selfTestWorker_;
 
-    static std::mutex selfTestTextLock;
-    static std::string selfTestText;
+    static std::mutex selfTestTextLock_;
+    static std::string selfTestText_;
 };

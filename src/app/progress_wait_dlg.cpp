@@ -26,7 +26,7 @@ std::string CProgressWaitDlg::ElapsedText(uint32_t elapsedMs) {
 CProgressWaitDlg::CProgressWaitDlg(QWidget* parent, const char* title, const char* text,
                                    int elapsedId, std::shared_ptr<std::atomic<bool>> flag)
     : QDialog(parent),
-      doneFlag(flag ? std::move(flag) : std::make_shared<std::atomic<bool>>(false)) {
+      doneFlag_(flag ? std::move(flag) : std::make_shared<std::atomic<bool>>(false)) {
     setWindowTitle(QString::fromLatin1(title));
     // No buttons and no close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -34,45 +34,45 @@ CProgressWaitDlg::CProgressWaitDlg(QWidget* parent, const char* title, const cha
     setFixedSize(DluRect(0, 0, kWidth, kHeight).size());
     auto* fixed = new QLabel(QString::fromLatin1(text), this);
     fixed->setGeometry(DluRect(10, 10, kWidth - 20, 10));
-    elapsedLabel = new QLabel(this);
-    elapsedLabel->setObjectName(QString::number(elapsedId));
-    elapsedLabel->setGeometry(DluRect(10, 28, kWidth - 20, 10));
+    elapsedLabel_ = new QLabel(this);
+    elapsedLabel_->setObjectName(QString::number(elapsedId));
+    elapsedLabel_->setGeometry(DluRect(10, 28, kWidth - 20, 10));
 }
 
 void CProgressWaitDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (started) return;
-    started = true;
-    startTick = GetTickCount();
-    timer.start(kTickMs, this);
+    if (started_) return;
+    started_ = true;
+    startTick_ = GetTickCount();
+    timer_.start(kTickMs, this);
 }
 
 void CProgressWaitDlg::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == timer.timerId())
+    if (event->timerId() == timer_.timerId())
         OnTimerTick();
     else
         QDialog::timerEvent(event);
 }
 
 void CProgressWaitDlg::OnTimerTick() {
-    if (doneFlag->load()) {
-        timer.stop();
+    if (doneFlag_->load()) {
+        timer_.stop();
         done(0);
         return;
     }
-    elapsedText = ElapsedText(GetTickCount() - startTick);
-    elapsedLabel->setText(QString::fromLatin1(elapsedText.c_str()));
+    elapsedText_ = ElapsedText(GetTickCount() - startTick_);
+    elapsedLabel_->setText(QString::fromLatin1(elapsedText_.c_str()));
 }
 
-CCalWaitDlg::CCalWaitDlg(QWidget* parent, std::shared_ptr<std::atomic<bool>> doneFlag)
+CCalWaitDlg::CCalWaitDlg(QWidget* parent, std::shared_ptr<std::atomic<bool>> flag)
     : CProgressWaitDlg(parent, "Calibration in progress", "May take five or more minutes.",
-                       kIdcCalElapsed, std::move(doneFlag)) {
+                       kIdcCalElapsed, std::move(flag)) {
     setObjectName(QString::number(kIddCalWait));
 }
 
-CSelfTestWaitDlg::CSelfTestWaitDlg(QWidget* parent, std::shared_ptr<std::atomic<bool>> doneFlag)
+CSelfTestWaitDlg::CSelfTestWaitDlg(QWidget* parent, std::shared_ptr<std::atomic<bool>> flag)
     : CProgressWaitDlg(parent, "Self Test in progress", "Self Test.  May take 5 or more minutes.",
-                       kIdcSelfTestElapsed, std::move(doneFlag)) {
+                       kIdcSelfTestElapsed, std::move(flag)) {
     setObjectName(QString::number(kIddSelfTestWait));
 }
 

@@ -25,25 +25,25 @@ public:
     static std::string ElapsedText(uint32_t elapsedMs);
 
     // The flag the worker sets when it has finished.
-    std::shared_ptr<std::atomic<bool>> DoneFlag() const { return doneFlag; }
-    const std::string& Elapsed() const { return elapsedText; }
+    std::shared_ptr<std::atomic<bool>> DoneFlag() const { return doneFlag_; }
+    const std::string& Elapsed() const { return elapsedText_; }
 
     // One tick of the one-second timer.
     void OnTimerTick();
 
 protected:
     CProgressWaitDlg(QWidget* parent, const char* title, const char* text, int elapsedId,
-                     std::shared_ptr<std::atomic<bool>> doneFlag);
+                     std::shared_ptr<std::atomic<bool>> doneFlag_);
     void showEvent(QShowEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    std::shared_ptr<std::atomic<bool>> doneFlag;
-    std::string elapsedText;
-    uint32_t startTick = 0;
-    bool started = false;
-    QBasicTimer timer;
-    QLabel* elapsedLabel = nullptr;
+    std::shared_ptr<std::atomic<bool>> doneFlag_;
+    std::string elapsedText_;
+    uint32_t startTick_ = 0;
+    bool started_ = false;
+    QBasicTimer timer_;
+    QLabel* elapsedLabel_ = nullptr;
 };
 
 // The wait of the self-calibration; Escape only closes the dialog, the
@@ -53,5 +53,5 @@ class CCalWaitDlg : public CProgressWaitDlg {
 
 public:
     explicit CCalWaitDlg(QWidget* parent = nullptr,
-                         std::shared_ptr<std::atomic<bool>> doneFlag = nullptr);
+                         std::shared_ptr<std::atomic<bool>> doneFlag_ = nullptr);
 };

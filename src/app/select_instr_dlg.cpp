@@ -16,12 +16,12 @@ CSelectInstrDlg::CSelectInstrDlg(QWidget* parent, const std::vector<std::string>
     auto* label = new QLabel("Instrument:", this);
     label->setGeometry(DluRect(7, 9, 50, 8));
     // In list order, not sorted; the first one selected.
-    list = new QComboBox(this);
-    list->setObjectName(QString::number(kIdcInstrList));
-    list->setGeometry(DluRect(7, 20, 172, 14));
+    list_ = new QComboBox(this);
+    list_->setObjectName(QString::number(kIdcInstrList));
+    list_->setGeometry(DluRect(7, 20, 172, 14));
     for (const std::string& candidate : candidates)
-        list->addItem(QString::fromLocal8Bit(candidate.c_str()));
-    list->setCurrentIndex(candidates.empty() ? -1 : 0);
+        list_->addItem(QString::fromLocal8Bit(candidate.c_str()));
+    list_->setCurrentIndex(candidates.empty() ? -1 : 0);
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName(QString::number(kIdcOk));
     ok->setGeometry(DluRect(40, 42, 50, 14));
@@ -34,6 +34,6 @@ CSelectInstrDlg::CSelectInstrDlg(QWidget* parent, const std::vector<std::string>
 }
 
 std::optional<std::string> CSelectInstrDlg::Choose() {
-    if (exec() != QDialog::Accepted || list->currentIndex() < 0) return std::nullopt;
-    return list->currentText().toLocal8Bit().toStdString();
+    if (exec() != QDialog::Accepted || list_->currentIndex() < 0) return std::nullopt;
+    return list_->currentText().toLocal8Bit().toStdString();
 }

@@ -19,8 +19,8 @@ public:
     // Shows the dialog modally: the selected text on OK, nothing on Cancel.
     std::optional<std::string> Choose();
 
-    QComboBox* List() const { return list; }
+    QComboBox* List() const { return list_; }
 
 private:
-    QComboBox* list = nullptr;
+    QComboBox* list_ = nullptr;
 };

@@ -101,7 +101,7 @@ void CSfpApp::ApplyDialogColours() {
 }
 
 void CSfpApp::CreateMainWindow() {
-    closing = false;
+    closing_ = false;
     mainWnd = new CMainWnd();
     if (useToolkitMessageBoxes) {
         InstallQtMessageHandler(QString::fromStdString(LoadString(kWindowTitle)));
@@ -181,14 +181,13 @@ bool CSfpApp::FinishStartSequence() {
     RegisterPanels();
     mainWnd->StartTickTimer(CMainWnd::kTickPeriodMs);
     mainWnd->OnCommand(kIdmMainPanel);
-    if (closing || !mainWnd) return false;
+    if (closing_ || !mainWnd) return false;
     // Placed from the main panel dialog's size, not the window's own.
     CPanel* main = AsPanel(FindObject(LoadString(kMainPanelName)));
     if (main && main->dialog) {
         const QSize size = main->dialog->frameGeometry().size();
         const QRect desktop = QGuiApplication::primaryScreen()->geometry();
-        mainWnd->move((desktop.width() - size.width()) / 2,
-                      (desktop.height() - size.height()) / 2);
+        mainWnd->move((desktop.width() - size.width()) / 2, (desktop.height() - size.height()) / 2);
     }
     mainWnd->SetBusy(false);
     mainWnd->show();
@@ -202,15 +201,15 @@ CSFPObject* CSfpApp::FindObject(const std::string& name) const {
 }
 
 void CSfpApp::RequestClose() {
-    if (closing || !mainWnd) return;
-    closing = true;
+    if (closing_ || !mainWnd) return;
+    closing_ = true;
     mainWnd->StopTickTimer();
     QTimer::singleShot(0, this, [this] { CloseMainWindow(); });
 }
 
 void CSfpApp::CloseMainWindow() {
     if (!mainWnd) return;
-    closing = true;
+    closing_ = true;
     // The window and its panel dialogs go first; the window object stays
     // until the rest is cleaned up.
     mainWnd->PrepareToClose();

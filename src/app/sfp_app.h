@@ -75,5 +75,5 @@ private:
     bool FinishStartSequence();
     void RegisterPanels();
 
-    bool closing = false;
+    bool closing_ = false;
 };

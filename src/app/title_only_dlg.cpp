@@ -10,9 +10,9 @@ CTitleOnlyDlg::CTitleOnlyDlg(const std::string& text, int width, int height, QWi
     setFont(DialogFont());
     setFixedSize(DluRect(0, 0, width, height).size());
     // Teal, raised: built sunken, then the edges exchanged.
-    title = new CReadout(PanelColor(8), PanelColor(1), PanelColor(2), PanelColor(3), 1, this);
-    title->SwapEdges();
-    title->setObjectName(QString::number(kIdcPlaceholderTitle));
-    title->setGeometry(DluRect(4, 4, width - 8, 14));
-    title->SetText(text);
+    title_ = new CReadout(PanelColor(8), PanelColor(1), PanelColor(2), PanelColor(3), 1, this);
+    title_->SwapEdges();
+    title_->setObjectName(QString::number(kIdcPlaceholderTitle));
+    title_->setGeometry(DluRect(4, 4, width - 8, 14));
+    title_->SetText(text);
 }

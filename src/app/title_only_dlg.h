@@ -15,8 +15,8 @@ public:
     // Size in dialog units.
     CTitleOnlyDlg(const std::string& title, int width, int height, QWidget* parent = nullptr);
 
-    CReadout* Title() const { return title; }
+    CReadout* Title() const { return title_; }
 
 private:
-    CReadout* title = nullptr;
+    CReadout* title_ = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "common/readout.h"
 
 #include <QFontMetrics>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include "common/dialog_units.h"
 #include "common/panel_color.h"
@@ -13,7 +13,7 @@ namespace {
 constexpr int kFrameInset = 2;  // the bevel runs this far inside the border
 constexpr int kTextInset = 2;   // the text-only path clears this much inside the area
 
-QString ToQString(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
+QString ToQString(const std::string& value) { return QString::fromLocal8Bit(value.c_str()); }
 
 }  // namespace
 
@@ -41,33 +41,33 @@ bool CReadout::Subclass(int id, QWidget* dialog) {
     return true;
 }
 
-QFont CReadout::FontInUse() const { return fontOwner ? fontOwner->font() : SystemFont(); }
+QFont CReadout::FontInUse() const { return fontOwner_ ? fontOwner_->font() : SystemFont(); }
 
 void CReadout::SwapEdges() { std::swap(firstEdge, secondEdge); }
 
 void CReadout::SetText(const std::string& value) {
-    text = value;
+    text_ = value;
     if (!isVisible()) return;  // the next full paint shows it
     // Only the inside is drawn; keeping the backing store's pixels elsewhere
     // leaves the frame as the last full paint drew it.
-    textOnlyPaint = true;
+    textOnlyPaint_ = true;
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     repaint(rect().adjusted(kFrameInset, kFrameInset, -kFrameInset, -kFrameInset));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    textOnlyPaint = false;
+    textOnlyPaint_ = false;
 }
 
 void CReadout::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (textOnlyPaint)
+    if (textOnlyPaint_)
         PaintText(painter);
     else
         PaintFull(painter);
 }
 
 void CReadout::DrawCentred(QPainter& painter, const QRect& area) const {
-    if (text.empty()) return;
-    const QString shown = ToQString(text);
+    if (text_.empty()) return;
+    const QString shown = ToQString(text_);
     const QFontMetrics metrics(painter.font());
     const QPoint origin =
         CentredTextOrigin(area, metrics.horizontalAdvance(shown), metrics.height());

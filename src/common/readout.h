@@ -30,12 +30,12 @@ public:
     // Stores the text and redraws the inside of the box at once; the frame
     // stays as the last full paint left it.
     void SetText(const std::string& text);
-    const std::string& Text() const { return text; }
+    const std::string& Text() const { return text_; }
 
     // Writes with owner's current font (typically the dialog's); without an
     // owner, or after SetSystemFont, with the system font. A new box has none.
-    void SetFontOwner(QWidget* owner) { fontOwner = owner; }
-    void SetSystemFont() { fontOwner = nullptr; }
+    void SetFontOwner(QWidget* owner) { fontOwner_ = owner; }
+    void SetSystemFont() { fontOwner_ = nullptr; }
     QFont FontInUse() const;
 
     // Exchanges the two edge colours (a sunken box becomes raised).
@@ -57,9 +57,9 @@ protected:
 private:
     void DrawCentred(QPainter& painter, const QRect& area) const;
 
-    std::string text;
-    QPointer<QWidget> fontOwner;
-    bool textOnlyPaint = false;
+    std::string text_;
+    QPointer<QWidget> fontOwner_;
+    bool textOnlyPaint_ = false;
 };
 
 // Where text of extent (cx, cy) starts in area: centred when it fits,

@@ -122,8 +122,7 @@ bool Qualifies(const VisaCalls& visa, ViSession manager, const char* resource, b
     return accepted;
 }
 
-std::vector<std::string> FindCandidates(const VisaCalls& visa, ViSession manager,
-                                        bool acceptAll) {
+std::vector<std::string> FindCandidates(const VisaCalls& visa, ViSession manager, bool acceptAll) {
     std::vector<std::string> candidates;
     ViFindList list = 0;
     ViUInt32 count = 0;
@@ -137,7 +136,8 @@ std::vector<std::string> FindCandidates(const VisaCalls& visa, ViSession manager
         resource[VI_FIND_BUFLEN - 1] = 0;
         if (Qualifies(visa, manager, resource, acceptAll)) {
             // The list grows ten entries at a time and has no fixed limit.
-            if (candidates.size() == candidates.capacity()) candidates.reserve(candidates.size() + 10);
+            if (candidates.size() == candidates.capacity())
+                candidates.reserve(candidates.size() + 10);
             candidates.emplace_back(resource);
         }
     }
@@ -191,15 +191,15 @@ ConnectOutcome OpenDriverSession(ConnectionTarget& target, SharedLibrary driver,
 // Keeps the wait cursor up for the step and takes it down on every return.
 class WaitCursor {
 public:
-    explicit WaitCursor(const DiscoveryUi& ui) : ui(ui) {
-        if (ui.waitCursor) ui.waitCursor(true);
+    explicit WaitCursor(const DiscoveryUi& ui) : ui_(ui) {
+        if (ui_.waitCursor) ui_.waitCursor(true);
     }
     ~WaitCursor() {
-        if (ui.waitCursor) ui.waitCursor(false);
+        if (ui_.waitCursor) ui_.waitCursor(false);
     }
 
 private:
-    const DiscoveryUi& ui;
+    const DiscoveryUi& ui_;
 };
 
 ConnectOutcome Emulate(ConnectionTarget& target, int message) {
@@ -280,7 +280,8 @@ ConnectOutcome ConnectInstrument(ConnectionTarget& target, const std::string& li
     if (switches.address) {
         chosen = *switches.address;
     } else {
-        const std::vector<std::string> candidates = FindCandidates(visa, manager, switches.acceptAll);
+        const std::vector<std::string> candidates =
+            FindCandidates(visa, manager, switches.acceptAll);
         if (candidates.empty()) {
             visa.close(manager);
             return Emulate(target, kMsgNotFound);

@@ -13,17 +13,17 @@ CHelpViewer::CHelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
     setObjectName("HelpViewer");
     setWindowTitle("Soft Front Panel Help");
     resize(560, 480);
-    browser = new QTextBrowser(this);
+    browser_ = new QTextBrowser(this);
     // Only the shipped pages: links that leave them are not followed.
-    browser->setOpenExternalLinks(false);
-    browser->setOpenLinks(true);
+    browser_->setOpenExternalLinks(false);
+    browser_->setOpenLinks(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(browser);
+    layout->addWidget(browser_);
 }
 
 void CHelpViewer::ShowContents() {
-    browser->setSource(QUrl(QString::fromLatin1(kContentsPage)));
+    browser_->setSource(QUrl(QString::fromLatin1(kContentsPage)));
     show();
     raise();
     activateWindow();

@@ -17,8 +17,8 @@ public:
     // Opens the contents page and brings the window up.
     void ShowContents();
 
-    QTextBrowser* Browser() const { return browser; }
+    QTextBrowser* Browser() const { return browser_; }
 
 private:
-    QTextBrowser* browser = nullptr;
+    QTextBrowser* browser_ = nullptr;
 };

@@ -41,8 +41,10 @@ QImage DrawEmblem() {
     pixmap.fill(Qt::black);
     QPainter painter(&pixmap);
     painter.setPen(QColor(0, 90, 90));
-    for (int x = 0; x < kEmblemSize.width(); x += 8) painter.drawLine(x, 0, x, kEmblemSize.height());
-    for (int y = 0; y < kEmblemSize.height(); y += 8) painter.drawLine(0, y, kEmblemSize.width(), y);
+    for (int x = 0; x < kEmblemSize.width(); x += 8)
+        painter.drawLine(x, 0, x, kEmblemSize.height());
+    for (int y = 0; y < kEmblemSize.height(); y += 8)
+        painter.drawLine(0, y, kEmblemSize.width(), y);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath trace;
     const double mid = kEmblemSize.height() / 2.0, amplitude = mid - 6;

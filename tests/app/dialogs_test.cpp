@@ -31,10 +31,10 @@ TEST_F(DialogsTest, AboutShowsTheRevisionsInBlue) {
     // Every fixed text, "&&" showing as one "&".
     QStringList texts;
     for (QLabel* label : about.findChildren<QLabel*>()) texts << label->text();
-    for (const char* text : {"Trevalk K5830 Soft Front Panel", "VERSION:  A.01.01",
-                             "VXIplug&play driver revison required:  A.01.00 or greater",
-                             "Win32 VISA required", "Internal Flash driver version A.01.00 or greater",
-                             "Found:"})
+    for (const char* text :
+         {"Trevalk K5830 Soft Front Panel", "VERSION:  A.01.01",
+          "VXIplug&play driver revison required:  A.01.00 or greater", "Win32 VISA required",
+          "Internal Flash driver version A.01.00 or greater", "Found:"})
         EXPECT_TRUE(texts.contains(text)) << text;
 }
 
@@ -48,8 +48,8 @@ TEST_F(DialogsTest, AboutWithAFailedQueryShowsEmptyLinesAndSaysNothing) {
 
 TEST(ProgressWaitDlgTest, ElapsedTextFormat) {
     const std::vector<std::pair<uint32_t, const char*>> cases = {
-        {0, "Time elapsed: 0 min 0 sec"},      {999, "Time elapsed: 0 min 0 sec"},
-        {61500, "Time elapsed: 1 min 1 sec"},  {59999, "Time elapsed: 0 min 59 sec"},
+        {0, "Time elapsed: 0 min 0 sec"},       {999, "Time elapsed: 0 min 0 sec"},
+        {61500, "Time elapsed: 1 min 1 sec"},   {59999, "Time elapsed: 0 min 59 sec"},
         {600000, "Time elapsed: 10 min 0 sec"}, {3599999, "Time elapsed: 59 min 59 sec"},
     };
     for (const auto& [ms, text] : cases) EXPECT_EQ(CProgressWaitDlg::ElapsedText(ms), text) << ms;
@@ -101,8 +101,8 @@ TEST(SelectInstrDlgTest, ListsCandidatesInOrderAndReturnsTheChoice) {
     const std::vector<std::string> candidates = {"VXI0::32::INSTR", "GPIB0::9::INSTR",
                                                  "VXI0::24::INSTR"};
     struct Case {
-        int pick;        // index chosen before the button; -1 leaves the first
-        int button;      // kIdcOk or kIdcCancel
+        int pick;    // index chosen before the button; -1 leaves the first
+        int button;  // kIdcOk or kIdcCancel
         std::optional<std::string> result;
     };
     const std::vector<Case> cases = {

@@ -51,8 +51,7 @@ public:
 
 struct Resource {
     Resource(std::string name, uint16_t type, uint16_t manufacturer = 4095, uint16_t model = 965,
-             int16_t slot = 0, std::string idn = "", int32_t openStatus = 0,
-             int32_t intfStatus = 0)
+             int16_t slot = 0, std::string idn = "", int32_t openStatus = 0, int32_t intfStatus = 0)
         : name(std::move(name)),
           type(type),
           manufacturer(manufacturer),
@@ -103,8 +102,8 @@ protected:
 
     void Add(const Resource& r) {
         visa.Get<SvAddResourceFn>("sv_add_resource")(r.name.c_str(), r.openStatus, r.type,
-                                                     r.intfStatus, r.manufacturer, r.model,
-                                                     r.slot, r.idn.c_str());
+                                                     r.intfStatus, r.manufacturer, r.model, r.slot,
+                                                     r.idn.c_str());
     }
 
     // Runs the step; choice is what the operator picks if asked (none: Cancel).
@@ -128,7 +127,8 @@ protected:
         outcome.slot = slot;
         outcome.colour = colour;
         outcome.live = dynamic_cast<CDrvInstrObj*>(instrument.get()) != nullptr;
-        if (outcome.result != ConnectOutcome::Fatal && outcome.result != ConnectOutcome::AlreadyConnected) {
+        if (outcome.result != ConnectOutcome::Fatal &&
+            outcome.result != ConnectOutcome::AlreadyConnected) {
             EXPECT_TRUE(instrument) << "every ending leaves an instrument";
             EXPECT_EQ(outcome.live, dynamic_cast<CEmulInstrObj*>(instrument.get()) == nullptr);
         }
@@ -181,7 +181,7 @@ TEST_F(DiscoveryTest, CandidatesAndChoice) {
         std::vector<Resource> resources;
         std::string commandLine;
         std::optional<std::vector<std::string>> asked;  // none: no dialog
-        std::string opened;                              // init's resource; empty: emulated
+        std::string opened;                             // init's resource; empty: emulated
         std::vector<std::string> messages;
     };
     const std::string longIdn = std::string(kPrefix) + ",0,A.01.02";
@@ -326,14 +326,28 @@ TEST_F(DiscoveryTest, QuietAndLoudFallbacks) {
         ConnectOutcome result;
     };
     const std::vector<Case> cases = {
-        {"no driver library", "/nonexistent/libkvd5830_32.so", 0, 0, nullptr, {kNoDriver},
+        {"no driver library",
+         "/nonexistent/libkvd5830_32.so",
+         0,
+         0,
+         nullptr,
+         {kNoDriver},
          ConnectOutcome::Emulated},
         {"no resource manager", REC_DRIVER_PATH, kFail, 0, nullptr, {}, ConnectOutcome::Emulated},
-        {"selection cancelled", REC_DRIVER_PATH, 0, std::nullopt, nullptr, {},
+        {"selection cancelled",
+         REC_DRIVER_PATH,
+         0,
+         std::nullopt,
+         nullptr,
+         {},
          ConnectOutcome::Emulated},
-        {"driver refuses the session", REC_DRIVER_PATH, 0, 0, "init", {},
-         ConnectOutcome::Emulated},
-        {"driver lacks a function", REC_DRIVER_PARTIAL_PATH, 0, 0, nullptr, {kCorrupt},
+        {"driver refuses the session", REC_DRIVER_PATH, 0, 0, "init", {}, ConnectOutcome::Emulated},
+        {"driver lacks a function",
+         REC_DRIVER_PARTIAL_PATH,
+         0,
+         0,
+         nullptr,
+         {kCorrupt},
          ConnectOutcome::Fatal},
     };
     for (const Case& c : cases) {
@@ -346,8 +360,7 @@ TEST_F(DiscoveryTest, QuietAndLoudFallbacks) {
         Add({"VXI0::24::INSTR", kVxi});
         Add({"VXI0::32::INSTR", kVxi});
         if (c.initStatus)
-            driver.Get<RecScriptReplyFn>("rec_script_reply")("init VXI0::24::INSTR 0 0", "",
-                                                              kFail);
+            driver.Get<RecScriptReplyFn>("rec_script_reply")("init VXI0::24::INSTR 0 0", "", kFail);
         const Outcome o = Connect("", c.choice);
         EXPECT_EQ(o.result, c.result);
         EXPECT_EQ(o.messages, c.messages);

@@ -30,11 +30,18 @@ QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 
 TEST(PanelColorTest, TableAndLayout) {
     const std::vector<std::pair<int, QColor>> fixed = {
-        {0, Qt::white},          {1, Qt::black},          {4, QColor(64, 64, 64)},
-        {5, QColor(128, 128, 128)}, {6, QColor(192, 192, 192)}, {8, QColor(0, 128, 128)},
-        {9, Qt::white},          {-1, Qt::white},         {100, Qt::white},
+        {0, Qt::white},
+        {1, Qt::black},
+        {4, QColor(64, 64, 64)},
+        {5, QColor(128, 128, 128)},
+        {6, QColor(192, 192, 192)},
+        {8, QColor(0, 128, 128)},
+        {9, Qt::white},
+        {-1, Qt::white},
+        {100, Qt::white},
     };
-    for (const auto& [index, colour] : fixed) EXPECT_EQ(ToQColor(PanelColor(index)), colour) << index;
+    for (const auto& [index, colour] : fixed)
+        EXPECT_EQ(ToQColor(PanelColor(index)), colour) << index;
     EXPECT_EQ(PanelColor(8), 0x02808000u);
     EXPECT_EQ(ToQColor(kPaletteBlue), QColor(0, 0, 255));
     const QPalette palette = QApplication::palette();
@@ -61,8 +68,7 @@ TEST(ReadoutTest, CentringRule) {
         QPoint origin;
     };
     const std::vector<Case> cases = {
-        {QRect(2, 2, 56, 16), 10, 8, QPoint(25, 6)},
-        {QRect(2, 2, 56, 16), 11, 9, QPoint(24, 5)},
+        {QRect(2, 2, 56, 16), 10, 8, QPoint(25, 6)},   {QRect(2, 2, 56, 16), 11, 9, QPoint(24, 5)},
         {QRect(2, 2, 16, 6), 100, 8, QPoint(0, 0)},  // too wide and too high: from 0
         {QRect(2, 2, 16, 6), 16, 6, QPoint(0, 0)},   // exactly as wide: from 0 too
         {QRect(10, 20, 30, 30), 4, 40, QPoint(23, 0)},
@@ -84,11 +90,11 @@ TEST(ReadoutTest, FramedBoxDrawsItsBevelTwoPixelsInside) {
     };
     const QColor red = ToQColor(kRed), green = ToQColor(kGreen), blue = ToQColor(kBlue);
     const std::vector<Pixel> expected = {
-        {0, 5, kUntouched}, {1, 5, red},   {2, 5, red},   {3, 5, green}, {16, 5, green},
-        {17, 5, blue},      {18, 5, blue}, {19, 5, kUntouched},
-        {10, 0, kUntouched}, {10, 1, red}, {10, 2, red},  {10, 3, green}, {10, 6, green},
-        {10, 7, blue},      {10, 8, blue}, {10, 9, kUntouched},
-        {3, 3, green},      {16, 6, green},
+        {0, 5, kUntouched},  {1, 5, red},    {2, 5, red},   {3, 5, green},
+        {16, 5, green},      {17, 5, blue},  {18, 5, blue}, {19, 5, kUntouched},
+        {10, 0, kUntouched}, {10, 1, red},   {10, 2, red},  {10, 3, green},
+        {10, 6, green},      {10, 7, blue},  {10, 8, blue}, {10, 9, kUntouched},
+        {3, 3, green},       {16, 6, green},
     };
     for (const Pixel& p : expected) EXPECT_EQ(At(image, p.x, p.y), p.colour) << p.x << "," << p.y;
 }
@@ -203,10 +209,10 @@ TEST(LampButtonTest, LampOf40By24) {
     EXPECT_EQ(At(image, 0, 12), grey);
     EXPECT_EQ(At(image, 7, 12), grey);
     EXPECT_EQ(At(image, 32, 12), grey);
-    EXPECT_EQ(At(image, 8, 12), light);   // left: the lit half of the rim
-    EXPECT_EQ(At(image, 20, 0), light);   // top
-    EXPECT_EQ(At(image, 31, 12), shadow); // right: the shadowed half
-    EXPECT_EQ(At(image, 20, 23), shadow); // bottom
+    EXPECT_EQ(At(image, 8, 12), light);    // left: the lit half of the rim
+    EXPECT_EQ(At(image, 20, 0), light);    // top
+    EXPECT_EQ(At(image, 31, 12), shadow);  // right: the shadowed half
+    EXPECT_EQ(At(image, 20, 23), shadow);  // bottom
     // The lamp disc, diameter 24 - 2 x 4 = 16, from x 12 to 27.
     EXPECT_EQ(At(image, 20, 12), red);
     EXPECT_EQ(At(image, 13, 12), red);

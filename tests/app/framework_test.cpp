@@ -127,9 +127,9 @@ TEST_F(FrameworkTest, CloseOnAHiddenPanelChangesNothing) {
 
 TEST_F(FrameworkTest, PanelCommandsMoveTheCheckMarkAndReplaceTheDialog) {
     const std::vector<std::pair<int, size_t>> commands = {
-        {kIdmStatus, 1},        {kIdmTrigger, 2},     {kIdmScpMap, 3},   {kIdmInputOutput, 4},
-        {kIdmSenseFunc, 5},     {kIdmSense, 6},       {kIdmSourceCalMisc, 7},
-        {kIdmAlgorithm, 8},     {kIdmFifo, 9},        {kIdmMainPanel, 0},
+        {kIdmStatus, 1},    {kIdmTrigger, 2},   {kIdmScpMap, 3},        {kIdmInputOutput, 4},
+        {kIdmSenseFunc, 5}, {kIdmSense, 6},     {kIdmSourceCalMisc, 7}, {kIdmAlgorithm, 8},
+        {kIdmFifo, 9},      {kIdmMainPanel, 0},
     };
     int previous = kIdmMainPanel;
     for (const auto& [id, index] : commands) {

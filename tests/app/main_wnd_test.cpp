@@ -1,9 +1,9 @@
 // The main window's commands offscreen over a recording instrument.
 #include <QAbstractButton>
 #include <QFile>
-#include <QRegularExpression>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QThread>
 
@@ -154,14 +154,22 @@ TEST_F(MainWndTest, MenuEntriesAreEnabledFromTheWindowState) {
     wnd->tickInProgress = false;
     // Texts and ids of the menu as the window builds it.
     const std::vector<std::pair<int, const char*>> entries = {
-        {kIdmSelfTest, "Self &Test"},       {kIdmSyncronize, "&Syncronize"},
-        {kIdmAutoUpdate, "&Auto Update"},   {kIdmReset, "&Reset"},
-        {kIdmClose, "&Close"},              {kIdmMainPanel, "&Main Panel"},
-        {kIdmStatus, "&Status "},           {kIdmTrigger, "&Trigger"},
-        {kIdmScpMap, "S&CP map"},           {kIdmInputOutput, "&Input/Output"},
-        {kIdmSenseFunc, "Sense &Func"},     {kIdmSense, "&Sense"},
-        {kIdmSourceCalMisc, "S&ource/Cal/Misc"}, {kIdmAlgorithm, "&Algorithm"},
-        {kIdmFifo, "&Fifo"},                {kIdmHelpContents, "&Help Contents"},
+        {kIdmSelfTest, "Self &Test"},
+        {kIdmSyncronize, "&Syncronize"},
+        {kIdmAutoUpdate, "&Auto Update"},
+        {kIdmReset, "&Reset"},
+        {kIdmClose, "&Close"},
+        {kIdmMainPanel, "&Main Panel"},
+        {kIdmStatus, "&Status "},
+        {kIdmTrigger, "&Trigger"},
+        {kIdmScpMap, "S&CP map"},
+        {kIdmInputOutput, "&Input/Output"},
+        {kIdmSenseFunc, "Sense &Func"},
+        {kIdmSense, "&Sense"},
+        {kIdmSourceCalMisc, "S&ource/Cal/Misc"},
+        {kIdmAlgorithm, "&Algorithm"},
+        {kIdmFifo, "&Fifo"},
+        {kIdmHelpContents, "&Help Contents"},
         {kIdmAbout, "&About..."},
     };
     for (const auto& [id, text] : entries) EXPECT_EQ(wnd->Action(id)->text(), text) << id;
@@ -172,8 +180,8 @@ TEST_F(MainWndTest, ResetWaitsForOperationCompleteAndReportsFailures) {
     instr->opcZeros = 3;
     log->Clear();
     wnd->OnCommand(kIdmReset);
-    EXPECT_EQ(log->Entries(), (std::vector<std::string>{"Reset", "QueryOpc", "QueryOpc",
-                                                        "QueryOpc", "QueryOpc"}));
+    EXPECT_EQ(log->Entries(),
+              (std::vector<std::string>{"Reset", "QueryOpc", "QueryOpc", "QueryOpc", "QueryOpc"}));
     EXPECT_FALSE(wnd->busy);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(wnd->TickPeriod(), CMainWnd::kTickPeriodMs);
@@ -221,8 +229,8 @@ TEST_F(MainWndTest, SelfTestFailureIsReportedWhileTheWaitDialogIsOpen) {
             bool waiting = false;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (qobject_cast<CSelfTestWaitDlg*>(w) && w->isVisible()) waiting = true;
-            seen->push_back({box->text().toStdString(),
-                             QThread::currentThread() == qApp->thread(), waiting});
+            seen->push_back(
+                {box->text().toStdString(), QThread::currentThread() == qApp->thread(), waiting});
             box->button(QMessageBox::Ok)->click();
             if (seen->size() < 3) answer();
         });

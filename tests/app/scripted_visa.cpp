@@ -2,9 +2,9 @@
 // search runs on one thread.
 #include "tests/app/scripted_visa.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 #include <map>
 #include <set>
 #include <string>

@@ -9,10 +9,10 @@
 #include <QTimer>
 
 #include <deque>
-#include <mutex>
-#include <optional>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -6,23 +6,23 @@
 #include <thread>
 
 void CallLog::Add(const std::string& entry) {
-    std::lock_guard<std::mutex> lock(mutex);
-    entries.push_back(entry);
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.push_back(entry);
 }
 
 std::vector<std::string> CallLog::Entries() const {
-    std::lock_guard<std::mutex> lock(mutex);
-    return entries;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return entries_;
 }
 
 int CallLog::Count(const std::string& entry) const {
-    std::lock_guard<std::mutex> lock(mutex);
-    return static_cast<int>(std::count(entries.begin(), entries.end(), entry));
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(std::count(entries_.begin(), entries_.end(), entry));
 }
 
 void CallLog::Clear() {
-    std::lock_guard<std::mutex> lock(mutex);
-    entries.clear();
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.clear();
 }
 
 ShellInstr::ShellInstr(std::shared_ptr<CallLog> sharedLog) : log(std::move(sharedLog)) {}
@@ -30,17 +30,17 @@ ShellInstr::ShellInstr(std::shared_ptr<CallLog> sharedLog) : log(std::move(share
 ShellInstr::~ShellInstr() { log->Add("~instrument"); }
 
 void ShellInstr::FailNext(const std::string& operation, int count) {
-    std::lock_guard<std::mutex> lock(mutex);
-    failures[operation] += count;
+    std::lock_guard<std::mutex> lock(mutex_);
+    failures_[operation] += count;
 }
 
 void ShellInstr::Enter(const std::string& operation, const std::string& argument) {
     log->Add(argument.empty() ? operation : operation + " " + argument);
-    std::lock_guard<std::mutex> lock(mutex);
-    auto found = failures.find(operation);
-    if (found == failures.end() || found->second == 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = failures_.find(operation);
+    if (found == failures_.end() || found->second == 0) return;
     --found->second;
-    lastStatus = kFailStatus;
+    lastStatus_ = kFailStatus;
     throw InstrFailure{};
 }
 
@@ -81,6 +81,6 @@ void ShellInstr::RevisionQuery(char* driverRevision, char* firmwareRevision) {
     std::strcpy(firmwareRevision, "F.03.04");
 }
 
-int32_t ShellInstr::TakeLastStatus() { return lastStatus.exchange(0); }
+int32_t ShellInstr::TakeLastStatus() { return lastStatus_.exchange(0); }
 
 const char* ShellInstr::ErrorMessage(int32_t) { return kFailText; }

@@ -21,8 +21,8 @@ public:
     void Clear();
 
 private:
-    mutable std::mutex mutex;
-    std::vector<std::string> entries;
+    mutable std::mutex mutex_;
+    std::vector<std::string> entries_;
 };
 
 class ShellInstr : public CInstrObj {
@@ -37,7 +37,7 @@ public:
     void FailNext(const std::string& operation, int count = 1);
 
     std::shared_ptr<CallLog> log;
-    std::atomic<int> opcZeros{0};       // QueryOpc answers 0 this many times
+    std::atomic<int> opcZeros{0};           // QueryOpc answers 0 this many times
     std::atomic<bool> holdSelfTest{false};  // SelfTest waits while set
     std::string selfTestResult = "+0 self test passed";
 
@@ -55,7 +55,7 @@ public:
 private:
     void Enter(const std::string& operation, const std::string& argument = "");
 
-    std::mutex mutex;
-    std::map<std::string, int> failures;
-    std::atomic<int32_t> lastStatus{0};
+    std::mutex mutex_;
+    std::map<std::string, int> failures_;
+    std::atomic<int32_t> lastStatus_{0};
 };

@@ -69,8 +69,8 @@ TEST_F(StartupTest, DriverWithoutItsFunctionsEndsStartUp) {
     void* visa = dlopen(SCRIPTED_VISA_PATH, RTLD_NOW);
     ASSERT_NE(visa, nullptr);
     reinterpret_cast<SvResetFn>(dlsym(visa, "sv_reset"))();
-    reinterpret_cast<SvAddResourceFn>(dlsym(visa, "sv_add_resource"))(
-        "VXI0::24::INSTR", 0, 2, 0, 4095, 965, 24, "");
+    reinterpret_cast<SvAddResourceFn>(dlsym(visa, "sv_add_resource"))("VXI0::24::INSTR", 0, 2, 0,
+                                                                      4095, 965, 24, "");
     setenv("K5830_VISA_LIBRARY", SCRIPTED_VISA_PATH, 1);
     setenv("K5830_DRIVER_LIBRARY", REC_DRIVER_PARTIAL_PATH, 1);
     app->commandLine = "";

@@ -13,8 +13,8 @@ CFifoObj::~CFifoObj() = default;
 
 void CFifoObj::Show() {
     auto* dlg = new CTitleOnlyDlg(name, 260, 160);
+    // This panel leaves the main window's size as it is.
     ShowDialog(dlg);
-    FitMainWindowTo(dlg);
 }
 
 void CFifoObj::ReleaseReadings() {
