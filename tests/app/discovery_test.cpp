@@ -350,6 +350,9 @@ TEST_F(DiscoveryTest, QuietAndLoudFallbacks) {
          {kCorrupt},
          ConnectOutcome::Fatal},
     };
+    // Kept loaded, so that its count covers every case.
+    Library initOnly{INIT_ONLY_DRIVER_PATH};
+    ASSERT_NE(initOnly.handle, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         visa.Get<SvResetFn>("sv_reset")();
@@ -369,6 +372,7 @@ TEST_F(DiscoveryTest, QuietAndLoudFallbacks) {
             EXPECT_EQ(o.colour, kEmulatedColour);
         }
     }
+    EXPECT_EQ(*static_cast<int32_t*>(dlsym(initOnly.handle, "init_only_calls")), 0);
 }
 
 TEST_F(DiscoveryTest, AlreadyConnectedDoesNothing) {
