@@ -376,11 +376,12 @@ void CMainWnd::FinishSelfTestWorker() {
 void CMainWnd::OnSelfTest() {
     PauseBackgroundReading();
     if (ShowMessage(LoadString(kMsgSelfTestConfirm), MsgButtons::OkCancel) == MsgAnswer::Ok) {
+        // A worker left over from a cancelled wait finishes first: it still
+        // talks to the instrument.
+        FinishSelfTestWorker();
         CInstrObj* instrument = Instrument();
         try {
             instrument->SetTimeout(kSelfTestTimeoutMs);
-            // A worker left over from a cancelled wait goes first.
-            FinishSelfTestWorker();
             selfTestJob_ = std::make_shared<SelfTestJob>();
             CSelfTestWaitDlg waitDlg(this, selfTestJob_->done);
             selfTestWorker_ = std::thread(SelfTestWorker, selfTestJob_, instrument);

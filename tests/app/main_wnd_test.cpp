@@ -276,6 +276,24 @@ TEST_F(MainWndTest, CancelledSelfTestWorkerIsAwaitedAtExit) {
     EXPECT_LT(done, gone);
 }
 
+TEST_F(MainWndTest, NextSelfTestWaitsForACancelledWorkerBeforeItTalksToTheInstrument) {
+    instr->holdSelfTest = true;
+    WhenShown<CSelfTestWaitDlg>([](CSelfTestWaitDlg* dlg) { dlg->reject(); });
+    wnd->OnCommand(kIdmSelfTest);
+    log->Clear();
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        instr->holdSelfTest = false;
+    });
+    wnd->OnCommand(kIdmSelfTest);
+    release.join();
+    const std::vector<std::string> entries = log->Entries();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[0], "SelfTest done") << "the old worker ended first";
+    EXPECT_EQ(entries[1], "SetTimeout 600000");
+    EXPECT_EQ(log->Count("SelfTest done"), 2);
+}
+
 TEST_F(MainWndTest, HelpContentsOpensTheShippedContentsPage) {
     wnd->OnCommand(kIdmHelpContents);
     auto* viewer = wnd->findChild<CHelpViewer*>();
