@@ -20,7 +20,7 @@ bool EndsMessage(ViStatus status) {
 
 DriverSession::DriverSession(const VisaBinding* visa, ViSession manager, ViSession session,
                              bool socket)
-    : visa_(visa), manager_(manager), session_(session) {
+    : visa_(visa), manager_(manager), session_(session), socket_(socket) {
     if (socket) {  // raw sockets carry no END: a reply ends at its newline
         visa_->setAttribute(session_, VI_ATTR_TERMCHAR, '\n');
         visa_->setAttribute(session_, VI_ATTR_TERMCHAR_EN, VI_TRUE);
@@ -70,6 +70,13 @@ int32_t DriverSession::ReadExact(char* buffer, size_t count) {
     return VI_SUCCESS;
 }
 
+// Block data may hold newline bytes: while it is read, neither END nor the
+// termination character may end a read early.
+void DriverSession::SetBinaryReads(bool on) {
+    visa_->setAttribute(session_, VI_ATTR_SUPPRESS_END_EN, on ? VI_TRUE : VI_FALSE);
+    visa_->setAttribute(session_, VI_ATTR_TERMCHAR_EN, on || !socket_ ? VI_FALSE : VI_TRUE);
+}
+
 int32_t DriverSession::DrainMessage() {
     std::string rest;
     int32_t status = ReadMessage(&rest);
@@ -96,7 +103,10 @@ int32_t DriverSession::ReadBlock(size_t maxBytes, std::string* payload) {
     bool fits = length <= maxBytes;
     if (!fits && length > kMaxDrainedBlock) return DrainMessage();
     payload->resize(length);
-    if ((status = ReadExact(&(*payload)[0], length)) < 0) return status;
+    SetBinaryReads(true);
+    status = ReadExact(&(*payload)[0], length);
+    SetBinaryReads(false);
+    if (status < 0) return status;
     if ((status = ReadExact(&c, 1)) < 0) return status;
     if (c != '\n') return DrainMessage();
     if (!fits) {

@@ -37,9 +37,11 @@ private:
     int32_t DrainMessage();
     int32_t CheckErrorQueue();
     int32_t AfterReadFailure(int32_t status);
+    void SetBinaryReads(bool on);
 
     const VisaBinding* visa_;
     const ViSession manager_;
     const ViSession session_;
+    const bool socket_;
     std::atomic<bool> errorDetection_{false};
 };

@@ -32,6 +32,14 @@ void Measurement::ResetFifo() {
     overflowed_ = false;
 }
 
+void Measurement::FillFifo(size_t count) {
+    if (scanList.empty()) return;
+    for (size_t pushed = 0; pushed < count && fifo_.size() < fifoCapacity_; ++pushed) {
+        if (pushed % scanList.size() == 0) ++scans_;
+        fifo_.push_back(Reading(scanList[pushed % scanList.size()], scans_));
+    }
+}
+
 std::vector<double> Measurement::TakeFifo(size_t count) {
     count = std::min(count, fifo_.size());
     std::vector<double> taken(fifo_.begin(), fifo_.begin() + static_cast<long>(count));

@@ -51,6 +51,8 @@ public:
     // Takes up to count readings from the FIFO, oldest first.
     std::vector<double> TakeFifo(size_t count);
     void ResetFifo();
+    // Adds count readings as further scans would (a test aid; the CVT is left alone).
+    void FillFifo(size_t count);
     bool FifoOverflowed() const { return overflowed_; }
     uint64_t ScanCount() const { return scans_; }
 

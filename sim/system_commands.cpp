@@ -128,6 +128,15 @@ void AddSystemCommands(CommandTable& t) {
           },
           nullptr);
     t.Add("SIMulate:DROP", Action([](M& m) { m.dropRequested = true; }), nullptr);
+    t.Add("SIMulate:FIFO:FILL",
+          [](M& m, ScpiCall& c) {
+              if (!m.ParamCount(c, 1, 1)) return;
+              std::string kept;
+              int code = ValueRule::Integer(1, 100000000).Apply(c.Params()[0], &kept);
+              if (code) return m.Fail(c, code);
+              m.measurement.FillFifo(static_cast<size_t>(std::atol(kept.c_str())));
+          },
+          nullptr);
     t.Add("SIMulate:ERRor", [](M& m, ScpiCall& c) {
         if (!m.ParamCount(c, 1, 1)) return;
         std::string kept;

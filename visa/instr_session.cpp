@@ -33,6 +33,7 @@ void InstrSession::Close() {
     if (closed_.exchange(true)) return;
     clearing_ = true;
     link_.Cancel();
+    link_.Shutdown();  // wakes a read blocked in another thread
     std::lock_guard<std::mutex> read(readMutex_);
     std::lock_guard<std::mutex> write(writeMutex_);
     link_.Close();
@@ -73,10 +74,12 @@ ViStatus InstrSession::GetAttribute(ViAttr attribute, void* value) {
     }
     case VI_ATTR_TERMCHAR_EN:
     case VI_ATTR_SEND_END_EN:
+    case VI_ATTR_SUPPRESS_END_EN:
     case VI_ATTR_TCPIP_NODELAY: {
-        ViUInt16 on = attribute == VI_ATTR_TERMCHAR_EN ? termCharEnabled_.load()
-                      : attribute == VI_ATTR_SEND_END_EN ? sendEnd_.load()
-                                                          : 1;
+        ViUInt16 on = attribute == VI_ATTR_TERMCHAR_EN      ? termCharEnabled_.load()
+                      : attribute == VI_ATTR_SEND_END_EN     ? sendEnd_.load()
+                      : attribute == VI_ATTR_SUPPRESS_END_EN ? suppressEnd_.load()
+                                                             : 1;
         std::memcpy(value, &on, sizeof on);
         return VI_SUCCESS;
     }
@@ -96,9 +99,11 @@ ViStatus InstrSession::SetAttribute(ViAttr attribute, ViAttrState value) {
         return VI_SUCCESS;
     case VI_ATTR_TERMCHAR_EN:
     case VI_ATTR_SEND_END_EN:
+    case VI_ATTR_SUPPRESS_END_EN:
     case VI_ATTR_TCPIP_NODELAY:
         if (value > 1) return VI_ERROR_NSUP_ATTR_STATE;
         if (attribute == VI_ATTR_TERMCHAR_EN) termCharEnabled_ = value != 0;
+        if (attribute == VI_ATTR_SUPPRESS_END_EN) suppressEnd_ = value != 0;
         if (attribute == VI_ATTR_SEND_END_EN) sendEnd_ = value != 0;
         return VI_SUCCESS;  // the link always runs with TCP_NODELAY
     case VI_ATTR_INTF_TYPE:
@@ -126,9 +131,10 @@ ViStatus InstrSession::Read(ViByte* buffer, ViUInt32 count, ViUInt32* read) {
     if (closed_) return VI_ERROR_INV_OBJECT;
     const bool forever = TimeoutMs() < 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : TimeoutMs());
-    const bool stopAtTerm = !socket_ || termCharEnabled_;
+    const bool stopAtTerm = socket_ ? termCharEnabled_.load() : !suppressEnd_.load();
     const char term = socket_ ? static_cast<char>(termChar_.load()) : '\n';
     ViUInt32 done = 0;
+    bool firstWait = true;
     for (;;) {
         if (clearing_) {
             if (read) *read = done;
@@ -158,7 +164,11 @@ ViStatus InstrSession::Read(ViByte* buffer, ViUInt32 count, ViUInt32* read) {
             input_.erase(0, inputPos_);
             inputPos_ = 0;
         }
-        ViStatus status = link_.Receive(input_, RemainingMs(deadline, forever));
+        // Table resources wait in a plain blocking receive (one system call);
+        // a device clear ends that wait through the instrument's echo.
+        int wait = firstWait ? TimeoutMs() : RemainingMs(deadline, forever);
+        firstWait = false;
+        ViStatus status = socket_ ? link_.Receive(input_, wait) : link_.ReceiveBlocking(input_, wait);
         if (status != VI_SUCCESS) {
             if (read) *read = done;
             return status;
@@ -171,26 +181,40 @@ ViStatus InstrSession::Clear() {
     if (closed_) return VI_ERROR_INV_OBJECT;
     clearing_ = true;
     link_.Cancel();  // a read waiting in another thread gives up now
-    std::lock_guard<std::mutex> lock(readMutex_);
-    link_.ResetCancel();
-    clearing_ = false;
-    input_.clear();
-    inputPos_ = 0;
-    if (socket_) return link_.ReceiveAvailable(input_) == VI_SUCCESS
-                            ? (input_.clear(), VI_SUCCESS)
-                            : VI_ERROR_CONN_LOST;
+    if (socket_) {
+        std::lock_guard<std::mutex> lock(readMutex_);
+        link_.ResetCancel();
+        clearing_ = false;
+        input_.clear();
+        inputPos_ = 0;
+        ViStatus status = link_.ReceiveAvailable(input_);
+        input_.clear();
+        return status == VI_SUCCESS ? VI_SUCCESS : VI_ERROR_CONN_LOST;
+    }
     return ClearDevice();
 }
 
 // Sends the clear line with a number of its own and discards everything up to
-// the instrument's echo of it, so no reply from before the clear survives.
+// the instrument's echo of it, so no reply from before the clear survives. The
+// echo also wakes a read blocked in another thread, which then gives up.
 ViStatus InstrSession::ClearDevice() {
     std::string line = std::string(kClearLine) + " " + std::to_string(++clearCount_);
     std::string message = line + "\n";
+    ViStatus status;
     {
         std::lock_guard<std::mutex> write(writeMutex_);
-        ViStatus status = link_.Send(message.data(), message.size(), kClearTimeoutMs);
-        if (status != VI_SUCCESS) return status;
+        status = link_.Send(message.data(), message.size(), kClearTimeoutMs);
+    }
+    std::lock_guard<std::mutex> lock(readMutex_);
+    link_.ResetCancel();
+    clearing_ = false;
+    if (inputPos_ > 0) {
+        input_.erase(0, inputPos_);
+        inputPos_ = 0;
+    }
+    if (status != VI_SUCCESS) {
+        input_.clear();
+        return status;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(kClearTimeoutMs);
     for (;;) {
@@ -199,7 +223,7 @@ ViStatus InstrSession::ClearDevice() {
             input_.erase(0, at + message.size());
             return VI_SUCCESS;
         }
-        ViStatus status = link_.Receive(input_, RemainingMs(deadline, false));
+        status = link_.Receive(input_, RemainingMs(deadline, false));
         if (status != VI_SUCCESS) {
             input_.clear();
             return status;

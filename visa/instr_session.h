@@ -50,5 +50,6 @@ private:
     std::atomic<unsigned char> termChar_{'\n'};
     std::atomic<bool> termCharEnabled_{false};
     std::atomic<bool> sendEnd_{true};
+    std::atomic<bool> suppressEnd_{false};  // a newline no longer ends a read
     unsigned clearCount_ = 0;
 };

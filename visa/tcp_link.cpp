@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/time.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -55,6 +56,8 @@ ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int 
     if (status != VI_SUCCESS) return status;
     int one = 1;
     setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    // Blocking from here on: sends pass MSG_DONTWAIT, waits choose their own way.
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd_ < 0) {
         Close();
@@ -130,6 +133,36 @@ ViStatus TcpLink::Receive(std::string& into, int timeoutMs) {
         lost_ = true;
         return VI_ERROR_CONN_LOST;
     }
+}
+
+ViStatus TcpLink::ReceiveBlocking(std::string& into, int timeoutMs) {
+    if (fd_ < 0 || lost_) return VI_ERROR_CONN_LOST;
+    if (timeoutMs == 0) return Receive(into, 0);
+    if (timeoutMs != receiveTimeoutMs_) {
+        timeval t{};  // zero: for ever
+        if (timeoutMs > 0) {
+            t.tv_sec = timeoutMs / 1000;
+            t.tv_usec = (timeoutMs % 1000) * 1000;
+        }
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+        receiveTimeoutMs_ = timeoutMs;
+    }
+    char chunk[16384];
+    for (;;) {
+        ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+        if (got > 0) {
+            into.append(chunk, static_cast<size_t>(got));
+            return VI_SUCCESS;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return VI_ERROR_TMO;
+        lost_ = true;
+        return VI_ERROR_CONN_LOST;
+    }
+}
+
+void TcpLink::Shutdown() {
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
 }
 
 void TcpLink::Cancel() {

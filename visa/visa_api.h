@@ -53,6 +53,7 @@ constexpr ViStatus VI_ERROR_CONN_LOST = static_cast<ViStatus>(0xBFFF00A6u);
 constexpr ViAttr VI_ATTR_SEND_END_EN = 0x3FFF0016;
 constexpr ViAttr VI_ATTR_TERMCHAR = 0x3FFF0018;
 constexpr ViAttr VI_ATTR_TMO_VALUE = 0x3FFF001A;
+constexpr ViAttr VI_ATTR_SUPPRESS_END_EN = 0x3FFF0036;
 constexpr ViAttr VI_ATTR_TERMCHAR_EN = 0x3FFF0038;
 constexpr ViAttr VI_ATTR_MANF_ID = 0x3FFF00D9;
 constexpr ViAttr VI_ATTR_MODEL_CODE = 0x3FFF00DF;

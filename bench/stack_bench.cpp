@@ -1,0 +1,254 @@
+// Round trips per second and client CPU time per operation against one
+// simulator, through (a) our driver over our VISA, (b) pyvisa with pyvisa-py
+// and (c) a plain socket loop, interleaved round by round, with the ratios
+// to the plain loop. Run by make bench; K5830_BENCH_ROUNDS and
+// K5830_BENCH_SCALE (a factor on the iteration counts) tune it.
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "instrument/kvd5830_driver.h"
+#include "live_stack.h"
+#include "plain_scpi_client.h"
+#include "platform/shared_library.h"
+#include "sim_process.h"
+
+namespace {
+
+struct Sample {
+    double wall = 0;  // seconds
+    double cpu = 0;   // seconds of this client's CPU
+};
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+Sample Time(int count, const std::function<bool()>& op) {
+    auto wall = std::chrono::steady_clock::now();
+    double cpu = ThreadCpuSeconds();
+    for (int i = 0; i < count; ++i)
+        if (!op()) {
+            std::fprintf(stderr, "bench: an operation failed\n");
+            std::exit(1);
+        }
+    Sample s;
+    s.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    s.cpu = ThreadCpuSeconds() - cpu;
+    return s;
+}
+
+// The pyvisa-py client in a process of its own that stays for the whole run.
+class PyvisaClient {
+public:
+    bool Start(int port) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return false;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            std::string portText = std::to_string(port);
+            execl("/usr/bin/python3", "python3", K5830_PYVISA_BENCH, portText.c_str(), nullptr);
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        to_ = fdopen(in[1], "w");
+        from_ = fdopen(out[0], "r");
+        char line[64] = "";
+        return fgets(line, sizeof line, from_) && std::strncmp(line, "ready", 5) == 0;
+    }
+    Sample Run(const char* op, int count) {
+        std::fprintf(to_, "%s %d\n", op, count);
+        std::fflush(to_);
+        Sample s;
+        if (std::fscanf(from_, "%lf %lf", &s.wall, &s.cpu) != 2) {
+            std::fprintf(stderr, "bench: the pyvisa-py client stopped\n");
+            std::exit(1);
+        }
+        return s;
+    }
+    ~PyvisaClient() {
+        if (to_) std::fclose(to_);
+        if (from_) std::fclose(from_);
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};
+
+struct Operation {
+    const char* name;
+    const char* pyvisaName;
+    int count;
+    bool fifo;  // the FIFO is filled before each batch
+};
+
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::max(1, std::atoi(v)) : fallback;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    const int rounds = EnvInt("K5830_BENCH_ROUNDS", 5);
+    const int scale = EnvInt("K5830_BENCH_SCALE", 1);
+    SimProcess sim({"--fifo-size", "10000000"});
+    if (!sim.Running()) {
+        std::fprintf(stderr, "bench: %s\n", sim.Error().c_str());
+        return 1;
+    }
+    // Our stack, as the program opens it (error detection stays off here:
+    // it adds a status query to every exchange, measured separately below).
+    char dir[] = "/tmp/k5830-bench-XXXXXX";
+    if (!mkdtemp(dir)) return 1;
+    std::string table = std::string(dir) + "/resources.txt";
+    std::ofstream(table) << sim.ResourceTableLine(LiveStack::kResource,
+                                                  "intf=2 manf=4095 model=965 slot=3")
+                         << "\n";
+    setenv("K5830_VISA_RESOURCES", table.c_str(), 1);
+    setenv("K5830_VISA_LIBRARY", LiveStack::VisaLibraryPath().c_str(), 1);
+    SharedLibrary driver;
+    if (!driver.Load(LiveStack::DriverLibraryPath())) {
+        std::fprintf(stderr, "bench: %s\n", driver.Error().c_str());
+        return 1;
+    }
+    auto init = driver.Function<Kvd5830InitFn>("kvd5830_init");
+    auto cmdString = driver.Function<Kvd5830CmdStringQFn>("kvd5830_cmdString_Q");
+    auto cmdInt32 = driver.Function<Kvd5830CmdInt32QFn>("kvd5830_cmdInt32_Q");
+    auto readCvt = driver.Function<Kvd5830ReadCvtQFn>("kvd5830_readCVT_Q");
+    auto readFifo = driver.Function<Kvd5830ReadFifoQFn>("kvd5830_readFifo_Q");
+    auto detect = driver.Function<Kvd5830ErrorQueryDetectFn>("kvd5830_errorQueryDetect");
+    uint32_t session = 0;
+    uint32_t checked = 0;  // a second session with error detection on
+    if (init(LiveStack::kResource, 0, 0, &session) != 0 ||
+        init(LiveStack::kResource, 0, 0, &checked) != 0) {
+        std::fprintf(stderr, "bench: kvd5830_init failed\n");
+        return 1;
+    }
+    detect(checked, 1);
+    std::remove(table.c_str());
+    rmdir(dir);
+
+    PlainScpiClient plain;
+    PyvisaClient pyvisa;
+    if (!plain.Connect(sim.Port()) || !pyvisa.Start(sim.Port())) {
+        std::fprintf(stderr, "bench: a client could not connect\n");
+        return 1;
+    }
+    std::string reply;
+    plain.Send("FORM REAL,64");
+    plain.Query("*OPC?", &reply);
+
+    const std::vector<Operation> ops = {
+        {"*IDN?", "idn", 4000 * scale, false},
+        {"STAT:OPER:COND?", "cond", 4000 * scale, false},
+        {"CVT read of 10", "cvt", 3000 * scale, false},
+        {"FIFO read of 1000", "fifo", 500 * scale, true},
+    };
+    char text[256];
+    double readings[1000];
+    std::map<std::string, std::function<bool()>> ours = {
+        {"*IDN?", [&] { return cmdString(session, "*IDN?", sizeof text, text) >= 0; }},
+        {"STAT:OPER:COND?",
+         [&] {
+             int32_t v;
+             return cmdInt32(session, "STAT:OPER:COND?", &v) >= 0;
+         }},
+        {"CVT read of 10", [&] { return readCvt(session, 10, 10, readings) >= 0; }},
+        {"FIFO read of 1000",
+         [&] {
+             int32_t n = 0;
+             return readFifo(session, 1000, 1000, readings, &n) >= 0 && n == 1000;
+         }},
+    };
+    std::vector<double> values;
+    std::map<std::string, std::function<bool()>> loop = {
+        {"*IDN?", [&] { return plain.Query("*IDN?", &reply); }},
+        {"STAT:OPER:COND?", [&] { return plain.Query("STAT:OPER:COND?", &reply); }},
+        {"CVT read of 10", [&] { return plain.QueryReals("SENS:DATA:CVT? (@10:19)", &values); }},
+        {"FIFO read of 1000",
+         [&] { return plain.QueryReals("SENS:DATA:FIFO:PART? 1000", &values) && values.size() == 1000; }},
+    };
+    auto fill = [&](int count) {
+        plain.Send("SIM:FIFO:FILL " + std::to_string(count * 1000));
+        plain.Query("*OPC?", &reply);
+    };
+
+    // samples[op][client] over the rounds
+    std::map<std::string, std::map<std::string, std::vector<Sample>>> samples;
+    const char* clients[] = {"plain socket", "our driver", "pyvisa-py", "ours, error check on"};
+    for (int r = 0; r < rounds; ++r) {
+        for (const auto& op : ops) {
+            auto& s = samples[op.name];
+            if (op.fifo) fill(op.count);
+            s[clients[0]].push_back(Time(op.count, loop[op.name]));
+            if (op.fifo) fill(op.count);
+            s[clients[1]].push_back(Time(op.count, ours[op.name]));
+            if (op.fifo) fill(op.count);
+            s[clients[2]].push_back(pyvisa.Run(op.pyvisaName, op.count));
+            if (std::string(op.name) == "*IDN?")
+                s[clients[3]].push_back(Time(op.count, [&] {
+                    return cmdString(checked, "*IDN?", sizeof text, text) >= 0;
+                }));
+        }
+    }
+
+    std::printf("Stack benchmark: %d interleaved rounds, medians; simulator on 127.0.0.1:%d\n\n",
+                rounds, sim.Port());
+    std::printf("%-20s %-22s %12s %14s %10s %10s\n", "operation", "client", "ops/s",
+                "CPU us/op", "ops ratio", "CPU ratio");
+    bool qpsGoal = true, cpuGoal = true;
+    for (const auto& op : ops) {
+        double baseRate = 0, baseCpu = 0;
+        for (const char* client : clients) {
+            auto it = samples[op.name].find(client);
+            if (it == samples[op.name].end()) continue;
+            std::vector<double> rate, cpu;
+            for (const auto& s : it->second) {
+                rate.push_back(op.count / s.wall);
+                cpu.push_back(s.cpu / op.count * 1e6);
+            }
+            double r = Median(rate), c = Median(cpu);
+            if (client == clients[0]) {
+                baseRate = r;
+                baseCpu = c;
+            }
+            std::printf("%-20s %-22s %12.0f %14.1f %10.2f %10.2f\n", op.name, client, r, c,
+                        r / baseRate, c / baseCpu);
+            if (client == clients[1]) {
+                qpsGoal = qpsGoal && r >= 0.9 * baseRate;
+                cpuGoal = cpuGoal && c <= 1.25 * baseCpu;
+            }
+        }
+        std::printf("\n");
+    }
+    std::printf("goal: our driver within 10 %% of the plain loop's ops/s: %s\n",
+                qpsGoal ? "met" : "NOT met");
+    std::printf("goal: our driver's CPU per op within 1.25 x the plain loop's: %s\n",
+                cpuGoal ? "met" : "NOT met");
+    return 0;
+}
