@@ -191,7 +191,9 @@ int main() {
         {"STAT:OPER:COND?", [&] { return plain.Query("STAT:OPER:COND?", &reply); }},
         {"CVT read of 10", [&] { return plain.QueryReals("SENS:DATA:CVT? (@10:19)", &values); }},
         {"FIFO read of 1000",
-         [&] { return plain.QueryReals("SENS:DATA:FIFO:PART? 1000", &values) && values.size() == 1000; }},
+         [&] {
+             return plain.QueryReals("SENS:DATA:FIFO:PART? 1000", &values) && values.size() == 1000;
+         }},
     };
     auto fill = [&](int count) {
         plain.Send("SIM:FIFO:FILL " + std::to_string(count * 1000));
@@ -211,16 +213,15 @@ int main() {
             if (op.fifo) fill(op.count);
             s[clients[2]].push_back(pyvisa.Run(op.pyvisaName, op.count));
             if (std::string(op.name) == "*IDN?")
-                s[clients[3]].push_back(Time(op.count, [&] {
-                    return cmdString(checked, "*IDN?", sizeof text, text) >= 0;
-                }));
+                s[clients[3]].push_back(Time(
+                    op.count, [&] { return cmdString(checked, "*IDN?", sizeof text, text) >= 0; }));
         }
     }
 
     std::printf("Stack benchmark: %d interleaved rounds, medians; simulator on 127.0.0.1:%d\n\n",
                 rounds, sim.Port());
-    std::printf("%-20s %-22s %12s %14s %10s %10s\n", "operation", "client", "ops/s",
-                "CPU us/op", "ops ratio", "CPU ratio");
+    std::printf("%-20s %-22s %12s %14s %10s %10s\n", "operation", "client", "ops/s", "CPU us/op",
+                "ops ratio", "CPU ratio");
     bool qpsGoal = true, cpuGoal = true;
     for (const auto& op : ops) {
         double baseRate = 0, baseCpu = 0;

@@ -12,9 +12,7 @@ constexpr size_t kMaxKeptReply = 1 << 20;  // longer replies are read but not ke
 constexpr size_t kMaxDrainedBlock = 64u << 20;
 constexpr int32_t kErrorAvailableBit = 4;  // of the status byte
 
-bool EndsMessage(ViStatus status) {
-    return status == VI_SUCCESS || status == VI_SUCCESS_TERM_CHAR;
-}
+bool EndsMessage(ViStatus status) { return status == VI_SUCCESS || status == VI_SUCCESS_TERM_CHAR; }
 
 }  // namespace
 
@@ -48,7 +46,8 @@ int32_t DriverSession::ReadMessage(std::string* reply) {
     char chunk[4096];
     for (;;) {
         ViUInt32 got = 0;
-        ViStatus status = visa_->read(session_, reinterpret_cast<ViByte*>(chunk), sizeof chunk, &got);
+        ViStatus status =
+            visa_->read(session_, reinterpret_cast<ViByte*>(chunk), sizeof chunk, &got);
         if (status < 0) return AfterReadFailure(status);
         size_t keep = std::min<size_t>(got, kMaxKeptReply - std::min(kMaxKeptReply, reply->size()));
         reply->append(chunk, keep);
@@ -143,8 +142,7 @@ int32_t DriverSession::QueryUnchecked(const std::string& text, std::string* repl
     return status < 0 ? status : ReadMessage(reply);
 }
 
-int32_t DriverSession::QueryBlock(const std::string& text, size_t maxBytes,
-                                  std::string* payload) {
+int32_t DriverSession::QueryBlock(const std::string& text, size_t maxBytes, std::string* payload) {
     int32_t status = Send(text);
     if (status >= 0) status = ReadBlock(maxBytes, payload);
     if (status == driver_status::kBadBlock) {

@@ -66,8 +66,8 @@ KVD_EXPORT int32_t kvd5830_init(const char* resource, uint16_t idQuery, uint16_t
         visa->close(manager);
         return status;
     }
-    auto opened = std::make_unique<DriverSession>(visa, manager, vi,
-                                                  EndsWithNoCase(resource, "::SOCKET"));
+    auto opened =
+        std::make_unique<DriverSession>(visa, manager, vi, EndsWithNoCase(resource, "::SOCKET"));
     std::string identity;
     if (idQuery) {
         status = opened->Query("*IDN?", &identity);
@@ -83,8 +83,8 @@ KVD_EXPORT int32_t kvd5830_init(const char* resource, uint16_t idQuery, uint16_t
     return VI_SUCCESS;
 }
 
-#define SESSION_OR_FAIL(handle)                                   \
-    DriverSession* s = SessionTable::Instance().Find(handle);     \
+#define SESSION_OR_FAIL(handle)                               \
+    DriverSession* s = SessionTable::Instance().Find(handle); \
     if (!s) return driver_status::kInvalidSession
 
 KVD_EXPORT int32_t kvd5830_timeOut(uint32_t session, int32_t milliseconds) {

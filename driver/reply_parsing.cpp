@@ -46,8 +46,7 @@ bool ToInt32(const std::string& reply, int32_t* value) {
         return true;
     }
     double real = 0;
-    if (!ToReal64(text, &real) || real != std::floor(real) || real < INT32_MIN ||
-        real > INT32_MAX)
+    if (!ToReal64(text, &real) || real != std::floor(real) || real < INT32_MIN || real > INT32_MAX)
         return false;
     *value = static_cast<int32_t>(real);
     return true;

@@ -102,16 +102,16 @@ void AddAlgorithmCommands(CommandTable& t) {
         for (const auto& [name, alg] : m.algorithms)
             if (!alg.source.empty()) c.reply += (c.reply.empty() ? "'" : ",'") + name + "'";
     });
-    t.Add("ALGorithm:DELete",
-          [](M& m, ScpiCall& c) {
-              std::string name;
-              if (m.ParamCount(c, 1, 1) && Name(m, c, 0, &name) && Find(m, c, name))
-                  m.algorithms.erase(name);
-          },
-          nullptr);
+    t.Add(
+        "ALGorithm:DELete",
+        [](M& m, ScpiCall& c) {
+            std::string name;
+            if (m.ParamCount(c, 1, 1) && Name(m, c, 0, &name) && Find(m, c, name))
+                m.algorithms.erase(name);
+        },
+        nullptr);
     t.Add("ALGorithm[:EXPLicit]:SCALar", SetScalar, GetScalar);
     t.Add("ALGorithm[:EXPLicit]:ARRay", SetArray, GetArray);
-    t.Add("ALGorithm:UPDate",
-          [](M& m, ScpiCall& c) { m.ParamCount(c, 0, 0); },
-          nullptr);
+    t.Add(
+        "ALGorithm:UPDate", [](M& m, ScpiCall& c) { m.ParamCount(c, 0, 0); }, nullptr);
 }

@@ -31,36 +31,38 @@ void Store(M& m, const std::string& key, const std::string& initial,
 // "HEADER value,(@list)" and "HEADER? (@list)".
 void AddChannelSetting(CommandTable& t, const std::string& pattern, ValueRule rule,
                        const std::string& initial) {
-    t.Add(pattern,
-          [pattern, rule, initial](M& m, ScpiCall& c) {
-              std::vector<int> channels;
-              std::string kept;
-              if (!m.ParamCount(c, 2, 2)) return;
-              int code = rule.Apply(c.Params()[0], &kept);
-              if (code) return m.Fail(c, code);
-              if (m.Channels(c, c.Params()[1], &channels)) Store(m, pattern, initial, channels, kept);
-          },
-          [pattern, initial](M& m, ScpiCall& c) {
-              std::vector<int> channels;
-              if (m.ParamCount(c, 1, 1) && m.Channels(c, c.Params()[0], &channels))
-                  c.reply = Join(m, pattern, initial, channels);
-          });
+    t.Add(
+        pattern,
+        [pattern, rule, initial](M& m, ScpiCall& c) {
+            std::vector<int> channels;
+            std::string kept;
+            if (!m.ParamCount(c, 2, 2)) return;
+            int code = rule.Apply(c.Params()[0], &kept);
+            if (code) return m.Fail(c, code);
+            if (m.Channels(c, c.Params()[1], &channels)) Store(m, pattern, initial, channels, kept);
+        },
+        [pattern, initial](M& m, ScpiCall& c) {
+            std::vector<int> channels;
+            if (m.ParamCount(c, 1, 1) && m.Channels(c, c.Params()[0], &channels))
+                c.reply = Join(m, pattern, initial, channels);
+        });
 }
 
 // "HEADER value" and "HEADER?".
 void AddGlobalSetting(CommandTable& t, const std::string& pattern, ValueRule rule,
                       const std::string& initial) {
-    t.Add(pattern,
-          [pattern, rule, initial](M& m, ScpiCall& c) {
-              std::string kept;
-              if (!m.ParamCount(c, 1, 1)) return;
-              int code = rule.Apply(c.Params()[0], &kept);
-              if (code) return m.Fail(c, code);
-              m.Global(pattern, initial) = kept;
-          },
-          [pattern, initial](M& m, ScpiCall& c) {
-              if (m.ParamCount(c, 0, 0)) c.reply = m.Global(pattern, initial);
-          });
+    t.Add(
+        pattern,
+        [pattern, rule, initial](M& m, ScpiCall& c) {
+            std::string kept;
+            if (!m.ParamCount(c, 1, 1)) return;
+            int code = rule.Apply(c.Params()[0], &kept);
+            if (code) return m.Fail(c, code);
+            m.Global(pattern, initial) = kept;
+        },
+        [pattern, initial](M& m, ScpiCall& c) {
+            if (m.ParamCount(c, 0, 0)) c.reply = m.Global(pattern, initial);
+        });
 }
 
 // A sense or source function: "HEADER[:captured] [params,](@list)". The
@@ -68,22 +70,23 @@ void AddGlobalSetting(CommandTable& t, const std::string& pattern, ValueRule rul
 void AddFunction(CommandTable& t, const std::string& pattern, const std::string& key,
                  const std::string& name, size_t minParams, size_t maxParams,
                  std::vector<ValueRule> rules = {}) {
-    t.Add(pattern,
-          [key, name, minParams, maxParams, rules](M& m, ScpiCall& c) {
-              std::vector<int> channels;
-              if (!m.ParamCount(c, minParams + 1, maxParams + 1)) return;
-              if (!m.Channels(c, c.Params().back(), &channels)) return;
-              std::string text = name.empty() ? c.captures.back() : name;
-              for (size_t i = 0; i + 1 < c.Params().size(); ++i) {
-                  std::string kept;
-                  int code = i < rules.size() ? rules[i].Apply(c.Params()[i], &kept)
-                                              : ValueRule::Any().Apply(c.Params()[i], &kept);
-                  if (code) return m.Fail(c, code);
-                  text += (i == 0 ? " " : ",") + kept;
-              }
-              Store(m, key, "", channels, text);
-          },
-          nullptr);
+    t.Add(
+        pattern,
+        [key, name, minParams, maxParams, rules](M& m, ScpiCall& c) {
+            std::vector<int> channels;
+            if (!m.ParamCount(c, minParams + 1, maxParams + 1)) return;
+            if (!m.Channels(c, c.Params().back(), &channels)) return;
+            std::string text = name.empty() ? c.captures.back() : name;
+            for (size_t i = 0; i + 1 < c.Params().size(); ++i) {
+                std::string kept;
+                int code = i < rules.size() ? rules[i].Apply(c.Params()[i], &kept)
+                                            : ValueRule::Any().Apply(c.Params()[i], &kept);
+                if (code) return m.Fail(c, code);
+                text += (i == 0 ? " " : ",") + kept;
+            }
+            Store(m, key, "", channels, text);
+        },
+        nullptr);
 }
 
 void AddFunctionQuery(CommandTable& t, const std::string& pattern, const std::string& key,
@@ -136,21 +139,22 @@ void AddChannelCommands(CommandTable& t) {
     AddChannelSetting(t, "SOURce:PULSe:WIDth", ValueRule::Number(7.8125e-6, 7.8125), "0.0005");
 
     // "OUTP:TTLT3 ON": the line number is part of the header.
-    t.Add("OUTPut:TTLTrg#[:STATe]",
-          [](M& m, ScpiCall& c) {
-              int line = std::atoi(c.captures[0].c_str());
-              std::string kept;
-              if (line < 0 || line > 7) return m.Fail(c, -113, "trigger lines are 0 to 7");
-              if (!m.ParamCount(c, 1, 1)) return;
-              int code = ValueRule::Boolean().Apply(c.Params()[0], &kept);
-              if (code) return m.Fail(c, code);
-              m.Global("OUTP:TTLT" + c.captures[0], "0") = kept;
-          },
-          [](M& m, ScpiCall& c) {
-              int line = std::atoi(c.captures[0].c_str());
-              if (line < 0 || line > 7) return m.Fail(c, -113, "trigger lines are 0 to 7");
-              if (m.ParamCount(c, 0, 0)) c.reply = m.Global("OUTP:TTLT" + c.captures[0], "0");
-          });
+    t.Add(
+        "OUTPut:TTLTrg#[:STATe]",
+        [](M& m, ScpiCall& c) {
+            int line = std::atoi(c.captures[0].c_str());
+            std::string kept;
+            if (line < 0 || line > 7) return m.Fail(c, -113, "trigger lines are 0 to 7");
+            if (!m.ParamCount(c, 1, 1)) return;
+            int code = ValueRule::Boolean().Apply(c.Params()[0], &kept);
+            if (code) return m.Fail(c, code);
+            m.Global("OUTP:TTLT" + c.captures[0], "0") = kept;
+        },
+        [](M& m, ScpiCall& c) {
+            int line = std::atoi(c.captures[0].c_str());
+            if (line < 0 || line > 7) return m.Fail(c, -113, "trigger lines are 0 to 7");
+            if (m.ParamCount(c, 0, 0)) c.reply = m.Global("OUTP:TTLT" + c.captures[0], "0");
+        });
     AddGlobalSetting(t, "OUTPut:TTLTrg:SOURce",
                      ValueRule::Words({"TRIGger", "FTRigger", "SCP", "ALGorithm"}), "TRIG");
     AddGlobalSetting(t, "[SENSe:]FILTer[:LPASs][:STATe]", kBool, "0");
@@ -176,44 +180,48 @@ void AddChannelCommands(CommandTable& t) {
     AddFunctionQuery(t, "[SENSe:]REFerence", "SENS:REF", "");
 
     // "SENS:REF:CHAN (@ref),(@list)": each channel of list takes ref as its reference.
-    t.Add("[SENSe:]REFerence:CHANnels",
-          [](M& m, ScpiCall& c) {
-              std::vector<int> reference, channels;
-              if (!m.ParamCount(c, 2, 2) || !m.Channels(c, c.Params()[0], &reference) ||
-                  !m.Channels(c, c.Params()[1], &channels))
-                  return;
-              if (reference.size() != 1) return m.Fail(c, -224, "one reference channel expected");
-              Store(m, "SENS:REF:CHAN", "0", channels, std::to_string(reference[0]));
-          },
-          [](M& m, ScpiCall& c) {
-              std::vector<int> channels;
-              if (m.ParamCount(c, 1, 1) && m.Channels(c, c.Params()[0], &channels))
-                  c.reply = Join(m, "SENS:REF:CHAN", "0", channels);
-          });
+    t.Add(
+        "[SENSe:]REFerence:CHANnels",
+        [](M& m, ScpiCall& c) {
+            std::vector<int> reference, channels;
+            if (!m.ParamCount(c, 2, 2) || !m.Channels(c, c.Params()[0], &reference) ||
+                !m.Channels(c, c.Params()[1], &channels))
+                return;
+            if (reference.size() != 1) return m.Fail(c, -224, "one reference channel expected");
+            Store(m, "SENS:REF:CHAN", "0", channels, std::to_string(reference[0]));
+        },
+        [](M& m, ScpiCall& c) {
+            std::vector<int> channels;
+            if (m.ParamCount(c, 1, 1) && m.Channels(c, c.Params()[0], &channels))
+                c.reply = Join(m, "SENS:REF:CHAN", "0", channels);
+        });
 
     t.Add("CALCulate:CLIMits:FLIMits[:CUMulative]", nullptr, [](M& m, ScpiCall& c) {
         if (m.ParamCount(c, 0, 0)) c.reply = "0,0,0,0";
     });
-    t.Add("CALibration:TARE",
-          [](M& m, ScpiCall& c) {
-              std::vector<int> channels;
-              if (m.ParamCount(c, 1, 1) && m.Channels(c, c.Params()[0], &channels))
-                  Store(m, "CAL:TARE", "0", channels, "1");
-          },
-          [](M& m, ScpiCall& c) {
-              if (m.ParamCount(c, 0, 0)) c.reply = "0";  // 0: the tare succeeded
-          });
-    t.Add("CALibration:TARE:RESet",
-          [](M& m, ScpiCall& c) {
-              if (m.ParamCount(c, 0, 0)) m.PerChannel("CAL:TARE", "0").fill("0");
-          },
-          nullptr);
-    t.Add("CALibration:STORe",
-          [](M& m, ScpiCall& c) {
-              std::string kept;
-              if (!m.ParamCount(c, 1, 1)) return;
-              int code = ValueRule::Words({"ADC", "TARE"}).Apply(c.Params()[0], &kept);
-              if (code) m.Fail(c, code);
-          },
-          nullptr);
+    t.Add(
+        "CALibration:TARE",
+        [](M& m, ScpiCall& c) {
+            std::vector<int> channels;
+            if (m.ParamCount(c, 1, 1) && m.Channels(c, c.Params()[0], &channels))
+                Store(m, "CAL:TARE", "0", channels, "1");
+        },
+        [](M& m, ScpiCall& c) {
+            if (m.ParamCount(c, 0, 0)) c.reply = "0";  // 0: the tare succeeded
+        });
+    t.Add(
+        "CALibration:TARE:RESet",
+        [](M& m, ScpiCall& c) {
+            if (m.ParamCount(c, 0, 0)) m.PerChannel("CAL:TARE", "0").fill("0");
+        },
+        nullptr);
+    t.Add(
+        "CALibration:STORe",
+        [](M& m, ScpiCall& c) {
+            std::string kept;
+            if (!m.ParamCount(c, 1, 1)) return;
+            int code = ValueRule::Words({"ADC", "TARE"}).Apply(c.Params()[0], &kept);
+            if (code) m.Fail(c, code);
+        },
+        nullptr);
 }

@@ -7,7 +7,8 @@ constexpr size_t kMaxRemembered = 4096;
 void CommandTable::Add(const std::string& pattern, CommandHandler set, CommandHandler query) {
     bool common = !pattern.empty() && pattern[0] == '*';
     for (auto& entry : entries_) {  // a second Add for a header fills in the other form
-        if (entry.common == common && entry.pattern.Text() == (common ? pattern.substr(1) : pattern)) {
+        if (entry.common == common &&
+            entry.pattern.Text() == (common ? pattern.substr(1) : pattern)) {
             if (set) entry.set = std::move(set);
             if (query) entry.query = std::move(query);
             return;
@@ -18,8 +19,8 @@ void CommandTable::Add(const std::string& pattern, CommandHandler set, CommandHa
     remembered_.clear();  // entries_ may have moved
 }
 
-const CommandTable::Entry* CommandTable::Find(const std::vector<std::string>& keywords,
-                                              bool common, std::vector<std::string>* captures) {
+const CommandTable::Entry* CommandTable::Find(const std::vector<std::string>& keywords, bool common,
+                                              std::vector<std::string>* captures) {
     std::string key = common ? "*" : ":";
     for (const auto& k : keywords) key += ToUpper(k) + ":";
     auto hit = remembered_.find(key);

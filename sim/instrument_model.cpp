@@ -11,15 +11,15 @@ struct ErrorText {
 };
 
 const ErrorText kErrorTexts[] = {
-    {-101, "Invalid character"},   {-102, "Syntax error"},
-    {-104, "Data type error"},     {-108, "Parameter not allowed"},
-    {-109, "Missing parameter"},   {-113, "Undefined header"},
-    {-150, "String data error"},   {-160, "Block data error"},
-    {-211, "Trigger ignored"},     {-213, "Init ignored"},
-    {-221, "Settings conflict"},   {-222, "Data out of range"},
-    {-223, "Too much data"},       {-224, "Illegal parameter value"},
-    {-240, "Hardware error"},      {-330, "Self-test failed"},
-    {-350, "Queue overflow"},      {-363, "Input buffer overrun"},
+    {-101, "Invalid character"}, {-102, "Syntax error"},
+    {-104, "Data type error"},   {-108, "Parameter not allowed"},
+    {-109, "Missing parameter"}, {-113, "Undefined header"},
+    {-150, "String data error"}, {-160, "Block data error"},
+    {-211, "Trigger ignored"},   {-213, "Init ignored"},
+    {-221, "Settings conflict"}, {-222, "Data out of range"},
+    {-223, "Too much data"},     {-224, "Illegal parameter value"},
+    {-240, "Hardware error"},    {-330, "Self-test failed"},
+    {-350, "Queue overflow"},    {-363, "Input buffer overrun"},
     {-410, "Query INTERRUPTED"},
 };
 
@@ -111,8 +111,10 @@ bool InstrumentModel::Channels(ScpiCall& call, const std::string& parameter,
 
 bool InstrumentModel::ParamCount(ScpiCall& call, size_t min, size_t max) {
     size_t n = call.Params().size();
-    if (n < min) Fail(call, -109);
-    else if (n > max) Fail(call, -108);
+    if (n < min)
+        Fail(call, -109);
+    else if (n > max)
+        Fail(call, -108);
     return n >= min && n <= max;
 }
 

@@ -70,8 +70,8 @@ public:
     bool dropRequested = false;
 
 private:
-    void ExecuteUnit(const std::string& text, std::vector<std::string>* path,
-                     MessageResult* result, std::vector<std::string>* replies);
+    void ExecuteUnit(const std::string& text, std::vector<std::string>* path, MessageResult* result,
+                     std::vector<std::string>* replies);
 
     CommandTable table_;
     std::map<std::string, std::string> globals_;

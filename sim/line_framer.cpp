@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 void LineFramer::Clear() {
     buffer_.clear();
     skipping_ = false;
@@ -44,8 +43,10 @@ LineFramer::Result LineFramer::Next(std::string* message) {
             bool digits = true;
             for (size_t k = 0; k < width; ++k) {
                 char d = buffer_[i + 2 + k];
-                if (d < '0' || d > '9') digits = false;
-                else claimed = claimed * 10 + static_cast<size_t>(d - '0');
+                if (d < '0' || d > '9')
+                    digits = false;
+                else
+                    claimed = claimed * 10 + static_cast<size_t>(d - '0');
             }
             if (digits) {
                 size_t end = i + 2 + width + claimed;

@@ -13,7 +13,7 @@ class Measurement {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr int kCvtSize = 512;
-    static constexpr int kCvtBase = 10;   // scan list entry i goes to element 10 + i
+    static constexpr int kCvtBase = 10;  // scan list entry i goes to element 10 + i
     static constexpr double kNoReading = 9.91e37;
     static constexpr double kImmediateScanSeconds = 0.001;
 

@@ -99,104 +99,115 @@ void SetFormat(M& m, ScpiCall& c) {
 }  // namespace
 
 void AddMeasurementCommands(CommandTable& t) {
-    t.Add("TRIGger:SOURce",
-          [](M& m, ScpiCall& c) {
-              std::string kept;
-              ValueRule rule = ValueRule::Words(
-                  {"IMMediate", "HOLD", "BUS", "TIMer", "EXTernal", "SCP", "TTLTrg#"});
-              if (OneValue(m, c, rule, &kept) && ValidLine(m, c, kept))
-                  m.measurement.triggerSource = kept;
-          },
-          [](M& m, ScpiCall& c) {
-              if (m.ParamCount(c, 0, 0)) c.reply = m.measurement.triggerSource;
-          });
-    t.Add("ARM:SOURce",
-          [](M& m, ScpiCall& c) {
-              std::string kept;
-              ValueRule rule =
-                  ValueRule::Words({"IMMediate", "HOLD", "BUS", "EXTernal", "SCP", "TTLTrg#"});
-              if (OneValue(m, c, rule, &kept) && ValidLine(m, c, kept))
-                  m.measurement.armSource = kept;
-          },
-          [](M& m, ScpiCall& c) {
-              if (m.ParamCount(c, 0, 0)) c.reply = m.measurement.armSource;
-          });
-    t.Add("ARM[:IMMediate]",
-          [](M& m, ScpiCall& c) {
-              if (m.ParamCount(c, 0, 0) && !m.measurement.Arm(m.now)) m.Fail(c, -211);
-          },
-          nullptr);
-    t.Add("TRIGger:TIMer[:PERiod]",
-          [](M& m, ScpiCall& c) {
-              std::string kept;
-              if (OneValue(m, c, ValueRule::Number(1e-4, 6.5536), &kept))
-                  m.measurement.timerSeconds = std::atof(kept.c_str());
-          },
-          [](M& m, ScpiCall& c) {
-              if (m.ParamCount(c, 0, 0)) c.reply = FormatNumber(m.measurement.timerSeconds);
-          });
-    t.Add("TRIGger:TIMer:MODE",
-          [](M& m, ScpiCall& c) {
-              std::string kept;
-              if (OneValue(m, c, ValueRule::Words({"ASYNchronous", "SYNChronous"}), &kept))
-                  m.Global("TRIG:TIM:MODE", "ASYN") = kept;
-          },
-          [](M& m, ScpiCall& c) {
-              if (m.ParamCount(c, 0, 0)) c.reply = m.Global("TRIG:TIM:MODE", "ASYN");
-          });
-    t.Add("TRIGger:COUNt",
-          [](M& m, ScpiCall& c) {
-              std::string kept;
-              if (OneValue(m, c, ValueRule::Integer(0, 65535), &kept))
-                  m.measurement.triggerCount = static_cast<uint32_t>(std::atol(kept.c_str()));
-          },
-          [](M& m, ScpiCall& c) {
-              if (m.ParamCount(c, 0, 0)) c.reply = std::to_string(m.measurement.triggerCount);
-          });
-    t.Add("TRIGger[:IMMediate]",
-          [](M& m, ScpiCall& c) {
-              if (m.ParamCount(c, 0, 0) && !m.measurement.Trigger(m.now)) m.Fail(c, -211);
-          },
-          nullptr);
-    t.Add("INITiate[:IMMediate]",
-          [](M& m, ScpiCall& c) {
-              if (m.ParamCount(c, 0, 0) && !m.measurement.Initiate(m.now)) m.Fail(c, -213);
-          },
-          nullptr);
-    t.Add("INITiate:CONTinuous",
-          [](M& m, ScpiCall& c) {
-              std::string kept;
-              if (!OneValue(m, c, ValueRule::Boolean(), &kept)) return;
-              m.measurement.continuous = kept == "1";
-              if (m.measurement.continuous && !m.measurement.Measuring())
-                  m.measurement.Initiate(m.now);
-          },
-          [](M& m, ScpiCall& c) {
-              if (m.ParamCount(c, 0, 0)) c.reply = m.measurement.continuous ? "1" : "0";
-          });
-    t.Add("ABORt",
-          [](M& m, ScpiCall& c) {
-              if (!m.ParamCount(c, 0, 0)) return;
-              m.measurement.continuous = false;
-              m.measurement.Abort();
-          },
-          nullptr);
+    t.Add(
+        "TRIGger:SOURce",
+        [](M& m, ScpiCall& c) {
+            std::string kept;
+            ValueRule rule = ValueRule::Words(
+                {"IMMediate", "HOLD", "BUS", "TIMer", "EXTernal", "SCP", "TTLTrg#"});
+            if (OneValue(m, c, rule, &kept) && ValidLine(m, c, kept))
+                m.measurement.triggerSource = kept;
+        },
+        [](M& m, ScpiCall& c) {
+            if (m.ParamCount(c, 0, 0)) c.reply = m.measurement.triggerSource;
+        });
+    t.Add(
+        "ARM:SOURce",
+        [](M& m, ScpiCall& c) {
+            std::string kept;
+            ValueRule rule =
+                ValueRule::Words({"IMMediate", "HOLD", "BUS", "EXTernal", "SCP", "TTLTrg#"});
+            if (OneValue(m, c, rule, &kept) && ValidLine(m, c, kept))
+                m.measurement.armSource = kept;
+        },
+        [](M& m, ScpiCall& c) {
+            if (m.ParamCount(c, 0, 0)) c.reply = m.measurement.armSource;
+        });
+    t.Add(
+        "ARM[:IMMediate]",
+        [](M& m, ScpiCall& c) {
+            if (m.ParamCount(c, 0, 0) && !m.measurement.Arm(m.now)) m.Fail(c, -211);
+        },
+        nullptr);
+    t.Add(
+        "TRIGger:TIMer[:PERiod]",
+        [](M& m, ScpiCall& c) {
+            std::string kept;
+            if (OneValue(m, c, ValueRule::Number(1e-4, 6.5536), &kept))
+                m.measurement.timerSeconds = std::atof(kept.c_str());
+        },
+        [](M& m, ScpiCall& c) {
+            if (m.ParamCount(c, 0, 0)) c.reply = FormatNumber(m.measurement.timerSeconds);
+        });
+    t.Add(
+        "TRIGger:TIMer:MODE",
+        [](M& m, ScpiCall& c) {
+            std::string kept;
+            if (OneValue(m, c, ValueRule::Words({"ASYNchronous", "SYNChronous"}), &kept))
+                m.Global("TRIG:TIM:MODE", "ASYN") = kept;
+        },
+        [](M& m, ScpiCall& c) {
+            if (m.ParamCount(c, 0, 0)) c.reply = m.Global("TRIG:TIM:MODE", "ASYN");
+        });
+    t.Add(
+        "TRIGger:COUNt",
+        [](M& m, ScpiCall& c) {
+            std::string kept;
+            if (OneValue(m, c, ValueRule::Integer(0, 65535), &kept))
+                m.measurement.triggerCount = static_cast<uint32_t>(std::atol(kept.c_str()));
+        },
+        [](M& m, ScpiCall& c) {
+            if (m.ParamCount(c, 0, 0)) c.reply = std::to_string(m.measurement.triggerCount);
+        });
+    t.Add(
+        "TRIGger[:IMMediate]",
+        [](M& m, ScpiCall& c) {
+            if (m.ParamCount(c, 0, 0) && !m.measurement.Trigger(m.now)) m.Fail(c, -211);
+        },
+        nullptr);
+    t.Add(
+        "INITiate[:IMMediate]",
+        [](M& m, ScpiCall& c) {
+            if (m.ParamCount(c, 0, 0) && !m.measurement.Initiate(m.now)) m.Fail(c, -213);
+        },
+        nullptr);
+    t.Add(
+        "INITiate:CONTinuous",
+        [](M& m, ScpiCall& c) {
+            std::string kept;
+            if (!OneValue(m, c, ValueRule::Boolean(), &kept)) return;
+            m.measurement.continuous = kept == "1";
+            if (m.measurement.continuous && !m.measurement.Measuring())
+                m.measurement.Initiate(m.now);
+        },
+        [](M& m, ScpiCall& c) {
+            if (m.ParamCount(c, 0, 0)) c.reply = m.measurement.continuous ? "1" : "0";
+        });
+    t.Add(
+        "ABORt",
+        [](M& m, ScpiCall& c) {
+            if (!m.ParamCount(c, 0, 0)) return;
+            m.measurement.continuous = false;
+            m.measurement.Abort();
+        },
+        nullptr);
 
     t.Add("ROUTe:SEQuence:DEFine", DefineScanList, QueryScanList);
-    t.Add("SAMPle:TIMer",
-          [](M& m, ScpiCall& c) {
-              std::string kept;
-              if (OneValue(m, c, ValueRule::Number(1e-5, 16.0), &kept))
-                  m.Global("SAMP:TIM", "1e-05") = kept;
-          },
-          [](M& m, ScpiCall& c) {
-              std::string name;
-              if (!m.ParamCount(c, 0, 1)) return;
-              if (c.Params().size() == 1 && ToUpper(c.Params()[0]) != "ALL" &&
-                  !ListName(m, c, c.Params()[0], &name))
-                  return;
-              c.reply = m.Global("SAMP:TIM", "1e-05");
-          });
+    t.Add(
+        "SAMPle:TIMer",
+        [](M& m, ScpiCall& c) {
+            std::string kept;
+            if (OneValue(m, c, ValueRule::Number(1e-5, 16.0), &kept))
+                m.Global("SAMP:TIM", "1e-05") = kept;
+        },
+        [](M& m, ScpiCall& c) {
+            std::string name;
+            if (!m.ParamCount(c, 0, 1)) return;
+            if (c.Params().size() == 1 && ToUpper(c.Params()[0]) != "ALL" &&
+                !ListName(m, c, c.Params()[0], &name))
+                return;
+            c.reply = m.Global("SAMP:TIM", "1e-05");
+        });
     t.Add("FORMat[:DATA]", SetFormat, [](M& m, ScpiCall& c) {
         if (m.ParamCount(c, 0, 0)) c.reply = m.dataFormat + (m.dataFormat == "ASC" ? ",7" : ",64");
     });
@@ -210,11 +221,12 @@ void AddMeasurementCommands(CommandTable& t) {
         for (int e : elements) values.push_back(m.measurement.Cvt(e));
         c.reply = FormatReadings(m, values);
     });
-    t.Add("[SENSe:]DATA:CVT:RESet",
-          [](M& m, ScpiCall& c) {
-              if (m.ParamCount(c, 0, 0)) m.measurement.ResetCvt();
-          },
-          nullptr);
+    t.Add(
+        "[SENSe:]DATA:CVT:RESet",
+        [](M& m, ScpiCall& c) {
+            if (m.ParamCount(c, 0, 0)) m.measurement.ResetCvt();
+        },
+        nullptr);
     t.Add("[SENSe:]DATA:FIFO:COUNt", nullptr, [](M& m, ScpiCall& c) {
         if (m.ParamCount(c, 0, 0)) c.reply = std::to_string(m.measurement.FifoCount());
     });
@@ -227,18 +239,20 @@ void AddMeasurementCommands(CommandTable& t) {
         if (m.ParamCount(c, 0, 0))
             c.reply = FormatReadings(m, m.measurement.TakeFifo(m.measurement.FifoCount()));
     });
-    t.Add("[SENSe:]DATA:FIFO:MODE",
-          [](M& m, ScpiCall& c) {
-              std::string kept;
-              if (OneValue(m, c, ValueRule::Words({"BLOCk", "OVERwrite"}), &kept))
-                  m.measurement.fifoOverwrite = kept == "OVER";
-          },
-          [](M& m, ScpiCall& c) {
-              if (m.ParamCount(c, 0, 0)) c.reply = m.measurement.fifoOverwrite ? "OVER" : "BLOC";
-          });
-    t.Add("[SENSe:]DATA:FIFO:RESet",
-          [](M& m, ScpiCall& c) {
-              if (m.ParamCount(c, 0, 0)) m.measurement.ResetFifo();
-          },
-          nullptr);
+    t.Add(
+        "[SENSe:]DATA:FIFO:MODE",
+        [](M& m, ScpiCall& c) {
+            std::string kept;
+            if (OneValue(m, c, ValueRule::Words({"BLOCk", "OVERwrite"}), &kept))
+                m.measurement.fifoOverwrite = kept == "OVER";
+        },
+        [](M& m, ScpiCall& c) {
+            if (m.ParamCount(c, 0, 0)) c.reply = m.measurement.fifoOverwrite ? "OVER" : "BLOC";
+        });
+    t.Add(
+        "[SENSe:]DATA:FIFO:RESet",
+        [](M& m, ScpiCall& c) {
+            if (m.ParamCount(c, 0, 0)) m.measurement.ResetFifo();
+        },
+        nullptr);
 }

@@ -107,7 +107,8 @@ bool ParseUnit(const std::string& raw, ProgramUnit* unit) {
     size_t pos = 0;
     for (;;) {
         size_t colon = h.find(':', pos);
-        std::string word = h.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos);
+        std::string word =
+            h.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos);
         if (word.empty()) return false;
         for (char c : word)
             if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
@@ -129,8 +130,10 @@ bool Unquote(const std::string& parameter, std::string* content) {
     content->clear();
     for (size_t i = 1; i + 1 < p.size(); ++i) {
         if (p[i] == p[0]) {
-            if (i + 2 < p.size() && p[i + 1] == p[0]) ++i;
-            else return false;
+            if (i + 2 < p.size() && p[i + 1] == p[0])
+                ++i;
+            else
+                return false;
         }
         content->push_back(p[i]);
     }

@@ -9,7 +9,7 @@ struct ProgramUnit {
     std::string header;                 // as received, e.g. ":TRIG:SOUR?" or "*IDN?"
     std::vector<std::string> keywords;  // header words without colons or '?'
     bool query = false;
-    bool common = false;  // a "*" command
+    bool common = false;    // a "*" command
     bool absolute = false;  // began with ':'
     std::string parameterText;
     std::vector<std::string> parameters;  // trimmed, split at top-level commas

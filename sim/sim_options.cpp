@@ -48,8 +48,9 @@ bool SimOptions::Parse(int argc, char** argv, SimOptions* o, std::string* error,
             o->port = static_cast<int>(n);
         } else if (name == "--delay" || name == "--test-time" || name == "--cal-time") {
             if (!number(0, 3600000, &n)) return false;
-            (name == "--delay" ? o->replyDelayMs : name == "--test-time" ? o->testMs : o->calMs) =
-                static_cast<int>(n);
+            (name == "--delay"       ? o->replyDelayMs
+             : name == "--test-time" ? o->testMs
+                                     : o->calMs) = static_cast<int>(n);
         } else if (name == "--test-result" || name == "--cal-result") {
             if (!number(-32768, 32767, &n)) return false;
             (name == "--test-result" ? o->testResult : o->calResult) = static_cast<int>(n);

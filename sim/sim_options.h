@@ -22,7 +22,10 @@ struct SimOptions {
         "MARROWAY-KELTIC,K5832 8-channel programmable filter and gain,0",
         "MARROWAY-KELTIC,K5833 8-channel strain bridge,0",
         "MARROWAY-KELTIC,K5834 8-channel voltage output,0",
-        "EMPTY", "EMPTY", "EMPTY", "EMPTY"};
+        "EMPTY",
+        "EMPTY",
+        "EMPTY",
+        "EMPTY"};
 
     // Reads argv; false with a message in error for bad options. help is
     // set for --help.

@@ -68,7 +68,8 @@ void SimServer::Run(int stopFd) {
         fds.push_back({stopFd, POLLIN, 0});
         fds.push_back({listenFd_, POLLIN, 0});
         for (const auto& c : clients_)
-            fds.push_back({c->Fd(), static_cast<short>(POLLIN | (c->HasOutput() ? POLLOUT : 0)), 0});
+            fds.push_back(
+                {c->Fd(), static_cast<short>(POLLIN | (c->HasOutput() ? POLLOUT : 0)), 0});
         int ready = ::poll(fds.data(), fds.size(), PollTimeoutMs());
         if (ready < 0 && errno != EINTR) return;
         if (fds[0].revents) return;

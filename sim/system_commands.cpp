@@ -109,39 +109,45 @@ void AddSystemCommands(CommandTable& t) {
     t.Add("STATus:PRESet", Action([](M& m) { m.operEnable = m.quesEnable = 0; }), nullptr);
 
     // Fault injection for tests.
-    t.Add("SIMulate:DELay",
-          [](M& m, ScpiCall& c) {
-              if (!m.ParamCount(c, 1, 1)) return;
-              std::string kept;
-              int code = ValueRule::Integer(0, 3600000).Apply(c.Params()[0], &kept);
-              if (code) return m.Fail(c, code);
-              m.replyDelayMs = std::atoi(kept.c_str());
-          },
-          Reply([](M& m) { return std::to_string(m.replyDelayMs); }));
-    t.Add("SIMulate:SILent",
-          [](M& m, ScpiCall& c) {
-              if (!m.ParamCount(c, 1, 1)) return;
-              std::string kept;
-              int code = ValueRule::Boolean().Apply(c.Params()[0], &kept);
-              if (code) return m.Fail(c, code);
-              m.silent = kept == "1";
-          },
-          nullptr);
+    t.Add(
+        "SIMulate:DELay",
+        [](M& m, ScpiCall& c) {
+            if (!m.ParamCount(c, 1, 1)) return;
+            std::string kept;
+            int code = ValueRule::Integer(0, 3600000).Apply(c.Params()[0], &kept);
+            if (code) return m.Fail(c, code);
+            m.replyDelayMs = std::atoi(kept.c_str());
+        },
+        Reply([](M& m) { return std::to_string(m.replyDelayMs); }));
+    t.Add(
+        "SIMulate:SILent",
+        [](M& m, ScpiCall& c) {
+            if (!m.ParamCount(c, 1, 1)) return;
+            std::string kept;
+            int code = ValueRule::Boolean().Apply(c.Params()[0], &kept);
+            if (code) return m.Fail(c, code);
+            m.silent = kept == "1";
+        },
+        nullptr);
     t.Add("SIMulate:DROP", Action([](M& m) { m.dropRequested = true; }), nullptr);
-    t.Add("SIMulate:FIFO:FILL",
-          [](M& m, ScpiCall& c) {
-              if (!m.ParamCount(c, 1, 1)) return;
-              std::string kept;
-              int code = ValueRule::Integer(1, 100000000).Apply(c.Params()[0], &kept);
-              if (code) return m.Fail(c, code);
-              m.measurement.FillFifo(static_cast<size_t>(std::atol(kept.c_str())));
-          },
-          nullptr);
-    t.Add("SIMulate:ERRor", [](M& m, ScpiCall& c) {
-        if (!m.ParamCount(c, 1, 1)) return;
-        std::string kept;
-        int code = ValueRule::Integer(-32768, 32767).Apply(c.Params()[0], &kept);
-        if (code) return m.Fail(c, code);
-        m.errors.Push(std::atoi(kept.c_str()), "Simulated error");
-    }, nullptr);
+    t.Add(
+        "SIMulate:FIFO:FILL",
+        [](M& m, ScpiCall& c) {
+            if (!m.ParamCount(c, 1, 1)) return;
+            std::string kept;
+            int code = ValueRule::Integer(1, 100000000).Apply(c.Params()[0], &kept);
+            if (code) return m.Fail(c, code);
+            m.measurement.FillFifo(static_cast<size_t>(std::atol(kept.c_str())));
+        },
+        nullptr);
+    t.Add(
+        "SIMulate:ERRor",
+        [](M& m, ScpiCall& c) {
+            if (!m.ParamCount(c, 1, 1)) return;
+            std::string kept;
+            int code = ValueRule::Integer(-32768, 32767).Apply(c.Params()[0], &kept);
+            if (code) return m.Fail(c, code);
+            m.errors.Push(std::atoi(kept.c_str()), "Simulated error");
+        },
+        nullptr);
 }

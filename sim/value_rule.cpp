@@ -44,44 +44,47 @@ int ValueRule::Apply(const std::string& raw, std::string* kept) const {
     std::string text = Trim(raw);
     std::string upper = ToUpper(text);
     switch (kind_) {
-    case Kind::kAny:
-        if (text.empty()) return -109;  // missing parameter
-        *kept = text;
-        return 0;
-    case Kind::kWords:
-        for (const auto& word : words_) {
-            std::string suffix;
-            if (word.Matches(text, &suffix)) {
-                *kept = word.shortForm + suffix;
-                return 0;
+        case Kind::kAny:
+            if (text.empty()) return -109;  // missing parameter
+            *kept = text;
+            return 0;
+        case Kind::kWords:
+            for (const auto& word : words_) {
+                std::string suffix;
+                if (word.Matches(text, &suffix)) {
+                    *kept = word.shortForm + suffix;
+                    return 0;
+                }
             }
+            return text.empty() ? -109 : -224;
+        case Kind::kBoolean:
+            if (upper == "ON" || upper == "1")
+                *kept = "1";
+            else if (upper == "OFF" || upper == "0")
+                *kept = "0";
+            else
+                return text.empty() ? -109 : -224;
+            return 0;
+        case Kind::kNumber:
+        case Kind::kInteger: {
+            double value = 0;
+            if (upper == "MIN" || upper == "MINIMUM") {
+                value = min_;
+            } else if (upper == "MAX" || upper == "MAXIMUM") {
+                value = max_;
+            } else {
+                if (text.empty()) return -109;
+                char* end = nullptr;
+                errno = 0;
+                value = std::strtod(text.c_str(), &end);
+                if (*end != '\0' || errno == ERANGE || !std::isfinite(value)) return -104;
+                if (value < min_ || value > max_) return -222;
+                if (kind_ == Kind::kInteger && value != std::floor(value)) return -224;
+            }
+            *kept = kind_ == Kind::kInteger ? std::to_string(static_cast<long>(value))
+                                            : FormatNumber(value);
+            return 0;
         }
-        return text.empty() ? -109 : -224;
-    case Kind::kBoolean:
-        if (upper == "ON" || upper == "1") *kept = "1";
-        else if (upper == "OFF" || upper == "0") *kept = "0";
-        else return text.empty() ? -109 : -224;
-        return 0;
-    case Kind::kNumber:
-    case Kind::kInteger: {
-        double value = 0;
-        if (upper == "MIN" || upper == "MINIMUM") {
-            value = min_;
-        } else if (upper == "MAX" || upper == "MAXIMUM") {
-            value = max_;
-        } else {
-            if (text.empty()) return -109;
-            char* end = nullptr;
-            errno = 0;
-            value = std::strtod(text.c_str(), &end);
-            if (*end != '\0' || errno == ERANGE || !std::isfinite(value)) return -104;
-            if (value < min_ || value > max_) return -222;
-            if (kind_ == Kind::kInteger && value != std::floor(value)) return -224;
-        }
-        *kept = kind_ == Kind::kInteger ? std::to_string(static_cast<long>(value))
-                                        : FormatNumber(value);
-        return 0;
-    }
     }
     return -224;
 }

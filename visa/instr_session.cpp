@@ -52,65 +52,71 @@ ViStatus InstrSession::GetAttribute(ViAttr attribute, void* value) {
         return VI_SUCCESS;
     };
     switch (attribute) {
-    case VI_ATTR_INTF_TYPE:
-        if (socket_) {
-            ViUInt16 type = VI_INTF_TCPIP;
-            std::memcpy(value, &type, sizeof type);
+        case VI_ATTR_INTF_TYPE:
+            if (socket_) {
+                ViUInt16 type = VI_INTF_TCPIP;
+                std::memcpy(value, &type, sizeof type);
+                return VI_SUCCESS;
+            }
+            return put16(row_.interfaceType);
+        case VI_ATTR_MANF_ID:
+            return put16(row_.manufacturerId);
+        case VI_ATTR_MODEL_CODE:
+            return put16(row_.modelCode);
+        case VI_ATTR_SLOT:
+            return put16(row_.slot);
+        case VI_ATTR_TMO_VALUE: {
+            ViUInt32 t = timeoutMs_;
+            std::memcpy(value, &t, sizeof t);
             return VI_SUCCESS;
         }
-        return put16(row_.interfaceType);
-    case VI_ATTR_MANF_ID: return put16(row_.manufacturerId);
-    case VI_ATTR_MODEL_CODE: return put16(row_.modelCode);
-    case VI_ATTR_SLOT: return put16(row_.slot);
-    case VI_ATTR_TMO_VALUE: {
-        ViUInt32 t = timeoutMs_;
-        std::memcpy(value, &t, sizeof t);
-        return VI_SUCCESS;
-    }
-    case VI_ATTR_TERMCHAR: {
-        unsigned char c = termChar_;
-        std::memcpy(value, &c, sizeof c);
-        return VI_SUCCESS;
-    }
-    case VI_ATTR_TERMCHAR_EN:
-    case VI_ATTR_SEND_END_EN:
-    case VI_ATTR_SUPPRESS_END_EN:
-    case VI_ATTR_TCPIP_NODELAY: {
-        ViUInt16 on = attribute == VI_ATTR_TERMCHAR_EN      ? termCharEnabled_.load()
-                      : attribute == VI_ATTR_SEND_END_EN     ? sendEnd_.load()
-                      : attribute == VI_ATTR_SUPPRESS_END_EN ? suppressEnd_.load()
-                                                             : 1;
-        std::memcpy(value, &on, sizeof on);
-        return VI_SUCCESS;
-    }
-    default: return VI_ERROR_NSUP_ATTR;
+        case VI_ATTR_TERMCHAR: {
+            unsigned char c = termChar_;
+            std::memcpy(value, &c, sizeof c);
+            return VI_SUCCESS;
+        }
+        case VI_ATTR_TERMCHAR_EN:
+        case VI_ATTR_SEND_END_EN:
+        case VI_ATTR_SUPPRESS_END_EN:
+        case VI_ATTR_TCPIP_NODELAY: {
+            ViUInt16 on = attribute == VI_ATTR_TERMCHAR_EN       ? termCharEnabled_.load()
+                          : attribute == VI_ATTR_SEND_END_EN     ? sendEnd_.load()
+                          : attribute == VI_ATTR_SUPPRESS_END_EN ? suppressEnd_.load()
+                                                                 : 1;
+            std::memcpy(value, &on, sizeof on);
+            return VI_SUCCESS;
+        }
+        default:
+            return VI_ERROR_NSUP_ATTR;
     }
 }
 
 ViStatus InstrSession::SetAttribute(ViAttr attribute, ViAttrState value) {
     switch (attribute) {
-    case VI_ATTR_TMO_VALUE:
-        if (value > 0xFFFFFFFFull) return VI_ERROR_NSUP_ATTR_STATE;
-        timeoutMs_ = static_cast<ViUInt32>(value);
-        return VI_SUCCESS;
-    case VI_ATTR_TERMCHAR:
-        if (value > 0xFF) return VI_ERROR_NSUP_ATTR_STATE;
-        termChar_ = static_cast<unsigned char>(value);
-        return VI_SUCCESS;
-    case VI_ATTR_TERMCHAR_EN:
-    case VI_ATTR_SEND_END_EN:
-    case VI_ATTR_SUPPRESS_END_EN:
-    case VI_ATTR_TCPIP_NODELAY:
-        if (value > 1) return VI_ERROR_NSUP_ATTR_STATE;
-        if (attribute == VI_ATTR_TERMCHAR_EN) termCharEnabled_ = value != 0;
-        if (attribute == VI_ATTR_SUPPRESS_END_EN) suppressEnd_ = value != 0;
-        if (attribute == VI_ATTR_SEND_END_EN) sendEnd_ = value != 0;
-        return VI_SUCCESS;  // the link always runs with TCP_NODELAY
-    case VI_ATTR_INTF_TYPE:
-    case VI_ATTR_MANF_ID:
-    case VI_ATTR_MODEL_CODE:
-    case VI_ATTR_SLOT: return VI_ERROR_ATTR_READONLY;
-    default: return VI_ERROR_NSUP_ATTR;
+        case VI_ATTR_TMO_VALUE:
+            if (value > 0xFFFFFFFFull) return VI_ERROR_NSUP_ATTR_STATE;
+            timeoutMs_ = static_cast<ViUInt32>(value);
+            return VI_SUCCESS;
+        case VI_ATTR_TERMCHAR:
+            if (value > 0xFF) return VI_ERROR_NSUP_ATTR_STATE;
+            termChar_ = static_cast<unsigned char>(value);
+            return VI_SUCCESS;
+        case VI_ATTR_TERMCHAR_EN:
+        case VI_ATTR_SEND_END_EN:
+        case VI_ATTR_SUPPRESS_END_EN:
+        case VI_ATTR_TCPIP_NODELAY:
+            if (value > 1) return VI_ERROR_NSUP_ATTR_STATE;
+            if (attribute == VI_ATTR_TERMCHAR_EN) termCharEnabled_ = value != 0;
+            if (attribute == VI_ATTR_SUPPRESS_END_EN) suppressEnd_ = value != 0;
+            if (attribute == VI_ATTR_SEND_END_EN) sendEnd_ = value != 0;
+            return VI_SUCCESS;  // the link always runs with TCP_NODELAY
+        case VI_ATTR_INTF_TYPE:
+        case VI_ATTR_MANF_ID:
+        case VI_ATTR_MODEL_CODE:
+        case VI_ATTR_SLOT:
+            return VI_ERROR_ATTR_READONLY;
+        default:
+            return VI_ERROR_NSUP_ATTR;
     }
 }
 
@@ -168,7 +174,8 @@ ViStatus InstrSession::Read(ViByte* buffer, ViUInt32 count, ViUInt32* read) {
         // a device clear ends that wait through the instrument's echo.
         int wait = firstWait ? TimeoutMs() : RemainingMs(deadline, forever);
         firstWait = false;
-        ViStatus status = socket_ ? link_.Receive(input_, wait) : link_.ReceiveBlocking(input_, wait);
+        ViStatus status =
+            socket_ ? link_.Receive(input_, wait) : link_.ReceiveBlocking(input_, wait);
         if (status != VI_SUCCESS) {
             if (read) *read = done;
             return status;

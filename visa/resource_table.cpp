@@ -34,7 +34,7 @@ std::string ApplyField(const std::string& field, ResourceRow* row) {
         row->port = value.substr(colon + 1);
     } else if (key == "intf" || key == "manf" || key == "model") {
         if (!ParseNumber(value, 0, 65535, &number)) return key + "= needs a number 0..65535";
-        auto& slot = key == "intf" ? row->interfaceType
+        auto& slot = key == "intf"   ? row->interfaceType
                      : key == "manf" ? row->manufacturerId
                                      : row->modelCode;
         slot = static_cast<uint16_t>(number);

@@ -5,9 +5,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/time.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,8 +33,8 @@ ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int 
         return VI_ERROR_RSRC_NFOUND;
     ViStatus status = VI_ERROR_RSRC_NFOUND;
     for (addrinfo* a = found; a && status != VI_SUCCESS; a = a->ai_next) {
-        int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                          a->ai_protocol);
+        int fd =
+            ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) continue;
         fd_ = fd;
         if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {

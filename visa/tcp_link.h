@@ -40,5 +40,6 @@ private:
     int fd_ = -1;
     int wakeFd_ = -1;
     std::atomic<bool> lost_{false};
-    int receiveTimeoutMs_ = -2;  // what SO_RCVTIMEO is set to; -2: not set yet  // the peer closed: every later call fails at once
+    int receiveTimeoutMs_ = -2;  // what SO_RCVTIMEO is set to; -2: not set yet  // the peer closed:
+                                 // every later call fails at once
 };

@@ -70,8 +70,8 @@ constexpr ViUInt16 VI_INTF_TCPIP = 6;
 
 extern "C" {
 ViStatus viOpenDefaultRM(ViSession* manager);
-ViStatus viFindRsrc(ViSession manager, const ViChar* expression, ViFindList* list,
-                    ViUInt32* count, ViChar description[]);
+ViStatus viFindRsrc(ViSession manager, const ViChar* expression, ViFindList* list, ViUInt32* count,
+                    ViChar description[]);
 ViStatus viFindNext(ViFindList list, ViChar description[]);
 ViStatus viOpen(ViSession manager, const ViChar* resource, ViAccessMode mode, ViUInt32 timeout,
                 ViSession* session);

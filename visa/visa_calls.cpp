@@ -77,8 +77,7 @@ __attribute__((visibility("default"))) ViStatus viFindRsrc(ViSession manager,
     return VI_SUCCESS;
 }
 
-__attribute__((visibility("default"))) ViStatus viFindNext(ViFindList list,
-                                                           ViChar description[]) {
+__attribute__((visibility("default"))) ViStatus viFindNext(ViFindList list, ViChar description[]) {
     auto rest = ObjectRegistry::Instance().FindAs<FindList>(list);
     if (!rest) return VI_ERROR_INV_OBJECT;
     std::string name;
@@ -87,9 +86,8 @@ __attribute__((visibility("default"))) ViStatus viFindNext(ViFindList list,
     return VI_SUCCESS;
 }
 
-__attribute__((visibility("default"))) ViStatus viOpen(ViSession manager,
-                                                       const ViChar* resource, ViAccessMode,
-                                                       ViUInt32, ViSession* session) {
+__attribute__((visibility("default"))) ViStatus viOpen(ViSession manager, const ViChar* resource,
+                                                       ViAccessMode, ViUInt32, ViSession* session) {
     if (session) *session = 0;
     if (!session) return VI_ERROR_USER_BUF;
     auto rm = ObjectRegistry::Instance().FindAs<ResourceManager>(manager);
@@ -116,22 +114,20 @@ __attribute__((visibility("default"))) ViStatus viClose(ViObject object) {
     return VI_SUCCESS;
 }
 
-__attribute__((visibility("default"))) ViStatus viGetAttribute(ViObject object,
-                                                               ViAttr attribute, void* value) {
+__attribute__((visibility("default"))) ViStatus viGetAttribute(ViObject object, ViAttr attribute,
+                                                               void* value) {
     auto found = ObjectRegistry::Instance().Find(object);
     return found ? found->GetAttribute(attribute, value) : VI_ERROR_INV_OBJECT;
 }
 
-__attribute__((visibility("default"))) ViStatus viSetAttribute(ViObject object,
-                                                               ViAttr attribute,
+__attribute__((visibility("default"))) ViStatus viSetAttribute(ViObject object, ViAttr attribute,
                                                                ViAttrState value) {
     auto found = ObjectRegistry::Instance().Find(object);
     return found ? found->SetAttribute(attribute, value) : VI_ERROR_INV_OBJECT;
 }
 
-__attribute__((visibility("default"))) ViStatus viWrite(ViSession session,
-                                                        const ViByte* buffer, ViUInt32 count,
-                                                        ViUInt32* written) {
+__attribute__((visibility("default"))) ViStatus viWrite(ViSession session, const ViByte* buffer,
+                                                        ViUInt32 count, ViUInt32* written) {
     auto instr = Session(session);
     return instr ? instr->Write(buffer, count, written) : VI_ERROR_INV_OBJECT;
 }

@@ -96,13 +96,15 @@ TEST_F(DriverStackTest, ErrorDetectionReportsQueuedErrorsAndLeavesThemQueued) {
     EXPECT_EQ(api().cmd(session_, "NO:SUCH:HEADER"), 0);  // detection is off at first
     ASSERT_EQ(api().errorQueryDetect(session_, 1), 0);
     EXPECT_EQ(api().cmd(session_, "TRIG:COUNT 99999"), driver_status::kInstrumentError);
-    EXPECT_EQ(api().cmd(session_, "TRIG:COUNT 5"), driver_status::kInstrumentError);  // still queued
+    EXPECT_EQ(api().cmd(session_, "TRIG:COUNT 5"),
+              driver_status::kInstrumentError);  // still queued
 
     struct Entry {
         int32_t code;
         const char* message;
     };
-    const Entry expected[] = {{-113, "Undefined header"}, {-222, "Data out of range"}, {0, "No error"}};
+    const Entry expected[] = {
+        {-113, "Undefined header"}, {-222, "Data out of range"}, {0, "No error"}};
     for (const auto& e : expected) {
         int32_t code = 1;
         char message[512];
@@ -151,7 +153,8 @@ TEST_F(DriverStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
         all.insert(all.end(), buffer.begin(), buffer.end());
     }
     for (size_t i = 0; i < all.size(); ++i)
-        ASSERT_DOUBLE_EQ(all[i], Reading(100 + static_cast<int>(i % 10), static_cast<int>(i / 10) + 1))
+        ASSERT_DOUBLE_EQ(all[i],
+                         Reading(100 + static_cast<int>(i % 10), static_cast<int>(i / 10) + 1))
             << i;
     ASSERT_EQ(api().cmdInt32(session_, "SENS:DATA:FIFO:COUN?", &count), 0);
     EXPECT_EQ(count, 0);
@@ -221,7 +224,8 @@ TEST_F(DriverStackTest, AlgorithmDownloadFromTextAndFile) {
     ASSERT_EQ(api().downloadAlg(session_, "ALG2", 512, path.c_str()), 0);
     EXPECT_EQ(api().downloadAlg(session_, "ALG3", 0, "/no/such/file.alg"),
               driver_status::kUnreadableFile);
-    EXPECT_EQ(api().downloadAlg(session_, "BAD'NAME", 0, text.c_str()), driver_status::kBadParameter);
+    EXPECT_EQ(api().downloadAlg(session_, "BAD'NAME", 0, text.c_str()),
+              driver_status::kBadParameter);
     std::remove(path.c_str());
 
     EXPECT_EQ(Query("ALG:CAT?"), "'ALG1','ALG2'");

@@ -143,11 +143,9 @@ TEST_F(DrvInstrStackTest, CommandTextsArriveExactly) {
         {[&buf](CDrvInstrObj& i) { i.GetInputPolarity("100", buf); }, {"INP:POL? (@100)"}},
         {[](CDrvInstrObj& i) { i.SetDebounceTime("100", 0.5); }, {"INP:DEB:TIME 0.5,(@100)"}},
         {[](CDrvInstrObj& i) { i.GetThresholdLevel("100"); }, {"INP:THR:LEV? (@100)"}},
-        {[](CDrvInstrObj& i) { i.SetOutputVoltAmpl("124", "1.5"); },
-         {"OUTP:VOLT:AMPL 1.5,(@124)"}},
+        {[](CDrvInstrObj& i) { i.SetOutputVoltAmpl("124", "1.5"); }, {"OUTP:VOLT:AMPL 1.5,(@124)"}},
         {[](CDrvInstrObj& i) { i.GetOutputVoltAmpl("124"); }, {"OUTP:VOLT:AMPL? (@124)"}},
-        {[](CDrvInstrObj& i) { i.SetOutputCurrAmpl("124", "max"); },
-         {"OUTP:CURR:AMPL MAX,(@124)"}},
+        {[](CDrvInstrObj& i) { i.SetOutputCurrAmpl("124", "max"); }, {"OUTP:CURR:AMPL MAX,(@124)"}},
         {[](CDrvInstrObj& i) { i.GetOutputCurrAmpl("124"); }, {"OUTP:CURR:AMPL? (@124)"}},
         {[](CDrvInstrObj& i) { i.SetOutputCurrState("124", "on"); }, {"OUTP:CURR ON,(@124)"}},
         {[](CDrvInstrObj& i) { i.GetOutputCurrState("124"); }, {"OUTP:CURR:STATE? (@124)"}},
@@ -164,8 +162,7 @@ TEST_F(DrvInstrStackTest, CommandTextsArriveExactly) {
         {[](CDrvInstrObj& i) { i.GetStrainGageFactor("116"); }, {"SENS:STR:GFAC? (@116)"}},
         {[](CDrvInstrObj& i) { i.SetStrainExcitation("116", "0.01"); },
          {"SENS:STR:EXC 0.01001,(@116)"}},
-        {[](CDrvInstrObj& i) { i.SetStrainExcitation("116", "3.9"); },
-         {"SENS:STR:EXC 3.9,(@116)"}},
+        {[](CDrvInstrObj& i) { i.SetStrainExcitation("116", "3.9"); }, {"SENS:STR:EXC 3.9,(@116)"}},
         {[](CDrvInstrObj& i) { i.GetStrainExcitation("116"); }, {"SENS:STR:EXC? (@116)"}},
         {[](CDrvInstrObj& i) { i.SetStrainPoisson("116", "0.3"); }, {"SENS:STR:POIS 0.3,(@116)"}},
         {[](CDrvInstrObj& i) { i.GetStrainPoisson("116"); }, {"SENS:STR:POIS? (@116)"}},
@@ -194,8 +191,10 @@ TEST_F(DrvInstrStackTest, CommandTextsArriveExactly) {
          {"SENS:REF:CHAN (@100),(@101:103)"}},
         {[](CDrvInstrObj& i) { i.SetReference("100", "RTD", "92", "AUTO"); },
          {"SENS:REF RTD,92,AUTO,(@100)"}},
-        {[](CDrvInstrObj& i) { i.SetLimitLowData("100", -1.5); }, {"CALC:LIM:LOW:DATA -1.5,(@100)"}},
-        {[](CDrvInstrObj& i) { i.SetLimitUpperData("100", 2.5); }, {"CALC:LIM:UPP:DATA 2.5,(@100)"}},
+        {[](CDrvInstrObj& i) { i.SetLimitLowData("100", -1.5); },
+         {"CALC:LIM:LOW:DATA -1.5,(@100)"}},
+        {[](CDrvInstrObj& i) { i.SetLimitUpperData("100", 2.5); },
+         {"CALC:LIM:UPP:DATA 2.5,(@100)"}},
         {[](CDrvInstrObj& i) { i.SetLimitOn("100"); }, {"CALC:LIM ON,(@100)"}},
         {[](CDrvInstrObj& i) { i.SetLimitLowOn("100"); }, {"CALC:LIM:LOW:STAT ON,(@100)"}},
         {[](CDrvInstrObj& i) { i.SetLimitUpperOn("100"); }, {"CALC:LIM:UPP:STAT ON,(@100)"}},
@@ -313,7 +312,8 @@ TEST_F(DrvInstrStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
         all.insert(all.end(), buffer.begin(), buffer.end());
     }
     for (size_t i = 0; i < all.size(); ++i)
-        ASSERT_DOUBLE_EQ(all[i], static_cast<double>(i % 10) + static_cast<double>(i / 10 + 1) / 1000)
+        ASSERT_DOUBLE_EQ(all[i],
+                         static_cast<double>(i % 10) + static_cast<double>(i / 10 + 1) / 1000)
             << i;
     EXPECT_EQ(instr_->GetFifoCount(), 0);
 }

@@ -45,7 +45,8 @@ LiveStack::LiveStack(const std::vector<std::string>& simArguments) {
     }
     api_.init = library_.Function<Kvd5830InitFn>("kvd5830_init");
     api_.timeOut = library_.Function<Kvd5830TimeOutFn>("kvd5830_timeOut");
-    api_.errorQueryDetect = library_.Function<Kvd5830ErrorQueryDetectFn>("kvd5830_errorQueryDetect");
+    api_.errorQueryDetect =
+        library_.Function<Kvd5830ErrorQueryDetectFn>("kvd5830_errorQueryDetect");
     api_.selfTest = library_.Function<Kvd5830SelfTestFn>("kvd5830_self_test");
     api_.cmd = library_.Function<Kvd5830CmdFn>("kvd5830_cmd");
     api_.cmdString = library_.Function<Kvd5830CmdStringQFn>("kvd5830_cmdString_Q");

@@ -31,7 +31,7 @@ TEST_F(SimModelTest, HeadersTakeShortAndLongFormsInAnyCase) {
         {"*IDN?", "MARROWAY-KELTIC,K5830,SIM5830,A.01.02"},
         {"TRIG:TIM 0.5;:TRIG:TIMER?", "0.5"},
         {"trigger:timer:period 0.25;:TRIG:TIM?", "0.25"},
-        {"TRIG:SOUR TIMER;SOUR?", "TIM"},        // long form in, short form out; path kept
+        {"TRIG:SOUR TIMER;SOUR?", "TIM"},  // long form in, short form out; path kept
         {"TRIG:SOUR ttlt3;:trig:sour?", "TTLT3"},
         {"TRIG:TIM:MODE SYNC;MODE?", "SYNC"},
         {"TRIG:COUNT 25;TRIG:COUN?", "25"},
@@ -82,7 +82,7 @@ TEST_F(SimModelTest, BadInputQueuesTheRightError) {
         EXPECT_EQ(NextError(), "0,\"No error\"") << c.message;
     }
     Ask("NO:SUCH");
-    EXPECT_EQ(Ask("*STB?"), "4");  // the error-available bit
+    EXPECT_EQ(Ask("*STB?"), "4");    // the error-available bit
     EXPECT_EQ(Ask("NO:SUCH?"), "");  // a failed query still answers, empty
 }
 

@@ -60,7 +60,8 @@ SimProcess::SimProcess(const std::vector<std::string>& arguments) {
     }
     close(out[0]);  // later output goes nowhere; the simulator ignores SIGPIPE
     const std::string prefix = "listening on 127.0.0.1:";
-    if (line.compare(0, prefix.size(), prefix) == 0) port_ = std::atoi(line.c_str() + prefix.size());
+    if (line.compare(0, prefix.size(), prefix) == 0)
+        port_ = std::atoi(line.c_str() + prefix.size());
     if (port_ <= 0) {
         error_ = "simulator " + program + " did not start: '" + line + "'";
         Stop();

@@ -4,7 +4,8 @@
 //
 //   SimProcess sim({"--log", path});
 //   ASSERT_TRUE(sim.Running()) << sim.Error();
-//   std::string row = sim.ResourceTableLine("VXI0::24::INSTR", "intf=2 manf=4095 model=965 slot=3");
+//   std::string row = sim.ResourceTableLine("VXI0::24::INSTR", "intf=2 manf=4095 model=965
+//   slot=3");
 #pragma once
 
 #include <sys/types.h>

@@ -33,13 +33,15 @@ protected:
                     setAttribute_ && write_ && read_ && clear_);
         stopped_.Stop();
         table_ = std::string(tmpDir_) + "/resources.txt";
-        std::ofstream(table_)
-            << "# instruments of this test\n"
-            << sim_.ResourceTableLine("VXI0::24::INSTR", "intf=2 manf=4095 model=965 slot=3") << "\n"
-            << "   \n"
-            << sim_.ResourceTableLine("GPIB0::9::INSTR", "intf=1") << "  # a comment\n"
-            << "BROKEN::INSTR intf=2\n"  // no tcp= field: skipped
-            << stopped_.ResourceTableLine("VXI0::30::INSTR", "intf=2") << "\n";
+        std::ofstream(table_) << "# instruments of this test\n"
+                              << sim_.ResourceTableLine("VXI0::24::INSTR",
+                                                        "intf=2 manf=4095 model=965 slot=3")
+                              << "\n"
+                              << "   \n"
+                              << sim_.ResourceTableLine("GPIB0::9::INSTR", "intf=1")
+                              << "  # a comment\n"
+                              << "BROKEN::INSTR intf=2\n"  // no tcp= field: skipped
+                              << stopped_.ResourceTableLine("VXI0::30::INSTR", "intf=2") << "\n";
         setenv("K5830_VISA_RESOURCES", table_.c_str(), 1);
         ASSERT_EQ(openRM_(&rm_), VI_SUCCESS);
     }
@@ -129,15 +131,16 @@ TEST_F(VisaLibraryTest, AttributesComeFromTheTable) {
         int value;
     };
     const std::vector<Case> cases = {
-        {vxi, VI_ATTR_INTF_TYPE, VI_SUCCESS, 2},   {vxi, VI_ATTR_MANF_ID, VI_SUCCESS, 4095},
-        {vxi, VI_ATTR_MODEL_CODE, VI_SUCCESS, 965}, {vxi, VI_ATTR_SLOT, VI_SUCCESS, 3},
-        {gpib, VI_ATTR_INTF_TYPE, VI_SUCCESS, 1},  {gpib, VI_ATTR_MANF_ID, VI_ERROR_NSUP_ATTR, 0},
+        {vxi, VI_ATTR_INTF_TYPE, VI_SUCCESS, 2},     {vxi, VI_ATTR_MANF_ID, VI_SUCCESS, 4095},
+        {vxi, VI_ATTR_MODEL_CODE, VI_SUCCESS, 965},  {vxi, VI_ATTR_SLOT, VI_SUCCESS, 3},
+        {gpib, VI_ATTR_INTF_TYPE, VI_SUCCESS, 1},    {gpib, VI_ATTR_MANF_ID, VI_ERROR_NSUP_ATTR, 0},
         {gpib, VI_ATTR_SLOT, VI_ERROR_NSUP_ATTR, 0}, {socket, VI_ATTR_INTF_TYPE, VI_SUCCESS, 6},
         {vxi, 0x3FFF0FFF, VI_ERROR_NSUP_ATTR, 0},
     };
     for (const auto& c : cases) {
         ViUInt16 value = 0;
-        EXPECT_EQ(getAttribute_(c.session, c.attribute, &value), c.status) << std::hex << c.attribute;
+        EXPECT_EQ(getAttribute_(c.session, c.attribute, &value), c.status)
+            << std::hex << c.attribute;
         if (c.status == VI_SUCCESS) {
             EXPECT_EQ(value, c.value) << std::hex << c.attribute;
         }
