@@ -125,7 +125,17 @@ ViStatus InstrSession::Write(const ViByte* buffer, ViUInt32 count, ViUInt32* wri
     if (!buffer && count > 0) return VI_ERROR_USER_BUF;
     std::lock_guard<std::mutex> lock(writeMutex_);
     if (closed_) return VI_ERROR_INV_OBJECT;
-    ViStatus status = link_.Send(buffer, count, TimeoutMs());
+    ViStatus status;
+    if (!socket_ && sendEnd_ && count > 0 && buffer[count - 1] != '\n') {
+        // END goes with the last byte, as on GPIB or VXI; on this link a
+        // newline marks it. It travels in the same send as the message.
+        thread_local std::string message;
+        message.assign(reinterpret_cast<const char*>(buffer), count);
+        message.push_back('\n');
+        status = link_.Send(message.data(), message.size(), TimeoutMs());
+    } else {
+        status = link_.Send(buffer, count, TimeoutMs());
+    }
     if (status == VI_SUCCESS && written) *written = count;
     return status == VI_ERROR_ABORT ? VI_ERROR_TMO : status;
 }

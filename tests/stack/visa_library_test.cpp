@@ -179,6 +179,15 @@ TEST_F(VisaLibraryTest, ReadsEndAtTheirTermination) {
     EXPECT_EQ(text, "IM");
     EXPECT_EQ(Read(instr, 100, &text), VI_SUCCESS);
     EXPECT_EQ(text, "M\n");
+    // A write ends its message (END on the last byte) unless told otherwise.
+    ASSERT_EQ(Write(instr, "*IDN?"), VI_SUCCESS);
+    EXPECT_EQ(Read(instr, 100, &text), VI_SUCCESS);
+    EXPECT_EQ(text.rfind("MARROWAY-KELTIC,K5830", 0), 0u);
+    ASSERT_EQ(setAttribute_(instr, VI_ATTR_SEND_END_EN, VI_FALSE), VI_SUCCESS);
+    ASSERT_EQ(Write(instr, "TRIG:"), VI_SUCCESS);
+    ASSERT_EQ(Write(instr, "SOUR?\n"), VI_SUCCESS);
+    EXPECT_EQ(Read(instr, 100, &text), VI_SUCCESS);
+    EXPECT_EQ(text, "IMM\n");
     // A socket stops at the termination character only when told to.
     ASSERT_EQ(setAttribute_(socket, VI_ATTR_TMO_VALUE, 300), VI_SUCCESS);
     ASSERT_EQ(Write(socket, "TRIG:SOUR?\n"), VI_SUCCESS);
