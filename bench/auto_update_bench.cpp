@@ -71,13 +71,13 @@ int main(int argc, char** argv) {
 
     double wall = 0, cpu = 0;
     long long drawn = 0;
-    QTimer::singleShot(seconds * 1000, &app, [&] {
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &app, [&] {
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu = CpuSeconds() - cpuBefore;
         drawn = dlg->GridDrawCount() - drawnBefore;
         // Auto update off; the next ticks stop the reader, then the program ends.
         app.mainWnd->OnCommand(kIdmAutoUpdate);
-        QTimer::singleShot(1000, &app, [&] { app.quit(); });
+        QTimer::singleShot(1000, &app, [] { QCoreApplication::exit(0); });
     });
     app.exec();
     app.CloseMainWindow();
