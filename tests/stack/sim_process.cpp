@@ -70,12 +70,19 @@ SimProcess::SimProcess(const std::vector<std::string>& arguments) {
 
 SimProcess::~SimProcess() { Stop(); }
 
-void SimProcess::Stop() {
-    if (pid_ <= 0) return;
+bool SimProcess::Stop() {
+    if (pid_ <= 0) return false;
     kill(pid_, SIGTERM);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopTimeoutMs);
-    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
+    int status = 0;
+    bool clean = false;
+    for (;;) {
+        pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            break;
+        }
+        if (done < 0 || std::chrono::steady_clock::now() > deadline) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
             break;
@@ -83,6 +90,7 @@ void SimProcess::Stop() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     pid_ = -1;
+    return clean;
 }
 
 std::string SimProcess::ResourceTableLine(const std::string& resource,

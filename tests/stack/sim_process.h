@@ -29,8 +29,9 @@ public:
                                   const std::string& attributes = "") const;
     // The TCPIP SOCKET resource name of this simulator.
     std::string SocketResource() const;
-    // Stops the simulator now (a later Port() still gives the old port).
-    void Stop();
+    // Stops the simulator now (a later Port() still gives the old port);
+    // true when it ended cleanly on SIGTERM.
+    bool Stop();
 
     // Where the simulator program is (set by the build).
     static std::string ProgramPath();
