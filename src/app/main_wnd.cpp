@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include "app/about_dlg.h"
+#include "app/normal_cursor_scope.h"
 #include "app/panel_conversions.h"
 #include "app/self_test_job.h"
 #include "app/self_test_wait_dlg.h"
@@ -192,7 +193,12 @@ void CMainWnd::SetBusy(bool on) {
         // Only a shown window can hold the mouse.
         captured_ = isVisible();
         if (captured_) grabMouse();
+        // A message box meanwhile must be answerable with the mouse.
+        handlerBeforeBusy_ = SetMessageHandler(nullptr);
+        SetMessageHandler(WithNormalCursor(handlerBeforeBusy_));
     } else {
+        SetMessageHandler(handlerBeforeBusy_);
+        handlerBeforeBusy_ = nullptr;
         if (captured_) releaseMouse();
         captured_ = false;
         QApplication::restoreOverrideCursor();

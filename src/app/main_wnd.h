@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/message_box.h"
+
 class QAction;
 class QMenu;
 class CHelpViewer;
@@ -108,6 +110,7 @@ private:
     QBasicTimer tickTimer_;
     int tickPeriod_ = 0;
     bool captured_ = false;
+    MessageHandler handlerBeforeBusy_;
     bool closingDown_ = false;       // no timer starts once the window is going
     bool waitingForWorker_ = false;  // commands are ignored meanwhile
     QPointer<CHelpViewer> helpViewer_;

@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "app/main_wnd.h"
+#include "app/normal_cursor_scope.h"
 #include "app/panel_conversions.h"
 #include "app/select_instr_dlg.h"
 #include "common/report_instr_status.h"
@@ -35,31 +36,6 @@ std::string JoinArguments(int argc, char** argv) {
 std::string ToLower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-// The normal cursor while the operator answers something during start-up;
-// the wait cursor comes back afterwards.
-class NormalCursorScope {
-public:
-    NormalCursorScope() {
-        while (QApplication::overrideCursor()) {
-            QApplication::restoreOverrideCursor();
-            ++depth;
-        }
-    }
-    ~NormalCursorScope() {
-        while (depth-- > 0) QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-
-private:
-    int depth = 0;
-};
-
-MessageHandler WithNormalCursor(MessageHandler inner) {
-    return [inner](const std::string& text, MsgButtons buttons) {
-        NormalCursorScope normal;
-        return inner ? inner(text, buttons) : MsgAnswer::Ok;
-    };
 }
 
 // One panel object of the registry table.
@@ -136,11 +112,8 @@ bool CSfpApp::InitInstance() {
         CSelectInstrDlg dlg(mainWnd, candidates);
         return dlg.Choose();
     };
-    // Start-up runs on the user-interface thread only.
-    const MessageHandler shown = SetMessageHandler(nullptr);
-    SetMessageHandler(WithNormalCursor(shown));
+    // Its message boxes get the normal cursor: the window is busy.
     const ConnectOutcome outcome = ConnectInstrument(target, commandLine, ui);
-    SetMessageHandler(shown);
     activeColour = colour;
     if (outcome == ConnectOutcome::Fatal || !instrument) {
         // The driver library cannot serve the program: nothing more starts.

@@ -187,8 +187,16 @@ TEST_F(MainWndTest, ResetWaitsForOperationCompleteAndReportsFailures) {
     EXPECT_EQ(wnd->TickPeriod(), CMainWnd::kTickPeriodMs);
 
     instr->FailNext("QueryOpc");
+    // The report is answerable: normal cursor while it is shown.
+    std::vector<bool> waitCursorAtBox;
+    SetMessageHandler([&](const std::string& text, MsgButtons) {
+        messages.push_back(text);
+        waitCursorAtBox.push_back(QApplication::overrideCursor() != nullptr);
+        return MsgAnswer::Ok;
+    });
     wnd->OnCommand(kIdmReset);
     EXPECT_EQ(Messages(), std::vector<std::string>{ShellInstr::kFailText});
+    EXPECT_EQ(waitCursorAtBox, std::vector<bool>{false});
     EXPECT_FALSE(wnd->busy);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // After the first report the panels tick every 300 ms.
