@@ -17,6 +17,7 @@
 #include "app/sfp_app.h"
 #include "instrument/discovery.h"
 #include "instrument/emul_instr_obj.h"
+#include "panels/trigger/trig_wait_dlg.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
 #include "resources/app_ids.h"
@@ -91,6 +92,11 @@ int main(int argc, char** argv) {
     {
         CSelectInstrDlg select(wnd, {"GPIB0::9::INSTR", "VXI0::24::INSTR"});
         ok &= Save(&select, folder, "dialog_select_instrument");
+    }
+    {
+        CTrigWaitDlg wait(wnd);
+        wait.Open();
+        ok &= Save(&wait, folder, "dialog_trigger_wait");
     }
     {
         CHelpViewer help(nullptr);
