@@ -156,7 +156,7 @@ bool CSfpApp::FinishStartSequence() {
     mainWnd->OnCommand(kIdmMainPanel);
     if (closing_ || !mainWnd) return false;
     // Placed from the main panel dialog's size, not the window's own.
-    CPanel* main = AsPanel(FindObject(LoadString(kMainPanelName)));
+    CPanel* main = AsPan1Obj(FindObject(LoadString(kMainPanelName)));
     if (main && main->dialog) {
         const QSize size = main->dialog->frameGeometry().size();
         const QRect desktop = QGuiApplication::primaryScreen()->geometry();
