@@ -22,15 +22,7 @@ protected:
         const uint32_t session = stack->Open();
         ASSERT_NE(session, 0u);
         live = new CDrvInstrObj(session, stack->TakeLibrary());
-        ASSERT_TRUE(App()->StartWithInstrument(std::unique_ptr<CInstrObj>(live)));
-        App()->mainWnd->StopTickTimer();
-        previousHandler = SetMessageHandler([this](const std::string& text, MsgButtons) {
-            messages.push_back(text);
-            return MsgAnswer::Ok;
-        });
-        panel = App()->mainPanel;
-        dlg = panel->Dlg();
-        ASSERT_NE(dlg, nullptr);
+        StartWith(std::unique_ptr<CInstrObj>(live));
     }
     void TearDown() override {
         CMainWnd::autoUpdateOn = false;

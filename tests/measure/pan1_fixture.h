@@ -28,10 +28,15 @@ protected:
         auto instrument = std::make_unique<RecordingInstr>();
         instr = instrument.get();
         if (script) script(*instr);
+        StartWith(std::move(instrument));
+    }
+
+    // Starts the program over any instrument.
+    void StartWith(std::unique_ptr<CInstrObj> instrument) {
         ASSERT_TRUE(App()->StartWithInstrument(std::move(instrument)));
         // Start-up installs the program's message boxes; record them instead.
         // The ticks come from the test, not from timer 1.
-        CSfpApp::Instance()->mainWnd->StopTickTimer();
+        App()->mainWnd->StopTickTimer();
         previousHandler = SetMessageHandler([this](const std::string& text, MsgButtons) {
             messages.push_back(text);
             return MsgAnswer::Ok;

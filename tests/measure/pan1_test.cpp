@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "common/readout.h"
+#include "instrument/emul_instr_obj.h"
 #include "pan1_fixture.h"
 #include "panels/trigger/trig_wait_dlg.h"
 #include "resources/measure_ids.h"
@@ -136,6 +137,61 @@ TEST_F(Pan1Test, TriggerWithNothingPendingSendsNothing) {
     instr->measuring = true;
     dlg->TriggerNow();
     EXPECT_EQ(instr->CountOf("TrigImmediate"), 1);
+}
+
+TEST_F(Pan1Test, ReadingWaitsOutTheGuardAfterItsStart) {
+    Start();
+    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    instr->ClearCalls();
+    panel->Tick();  // within 75 ms of the initiate: nothing is asked
+    EXPECT_TRUE(instr->Calls().empty());
+    EXPECT_EQ(App()->readingState.load(), kReadingSingle);
+    panel->lastStartTick = GetTickCount() - CPan1Obj::kGuardMs;
+    panel->Tick();
+    EXPECT_EQ(instr->CountOf("ReadCvt 10,10"), 1);
+    EXPECT_EQ(App()->readingState.load(), kReadingIdle);
+}
+
+TEST_F(Pan1Test, EmulatedInstrumentReadsOverRange) {
+    StartWith(std::make_unique<CEmulInstrObj>());
+    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    EXPECT_FALSE(Button(kIdcTrigger)->isEnabled());
+    TickNow();
+    EXPECT_EQ(Cells(), std::vector<std::string>(10, "9.91e+37"));
+    EXPECT_EQ(App()->readingState.load(), kReadingIdle);
+    EXPECT_TRUE(messages.empty());
+}
+
+struct PlacementCase {
+    QRect parent;
+    QPoint corner;  // expected top-left of the wait window
+};
+
+TEST(TrigWaitDlg, CentresOnItsParentWithTheCornerClamped) {
+    QWidget probe;
+    CTrigWaitDlg sizing(&probe);
+    const int w = sizing.width(), h = sizing.height();
+    EXPECT_EQ(w, 253);  // 169 x 52 dialog units
+    EXPECT_EQ(h, 84);
+    const PlacementCase cases[] = {
+        {QRect(100, 50, 600, 400), QPoint(100 + (600 - w) / 2, 50 + (400 - h) / 2)},
+        {QRect(-500, 40, 600, 400), QPoint(0, 40 + (400 - h) / 2)},
+        {QRect(60, -380, 400, 400), QPoint(60 + (400 - w) / 2, 0)},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.parent.x());
+        QWidget parent;
+        parent.setGeometry(c.parent);
+        parent.show();
+        auto* wait = new CTrigWaitDlg(&parent);
+        wait->Open();
+        EXPECT_EQ(wait->pos(), c.corner);
+        EXPECT_TRUE(wait->isVisible());
+        EXPECT_FALSE(wait->isModal());
+        EXPECT_FALSE(wait->abortRequested);
+        QTest::keyClick(wait, Qt::Key_Escape);  // only its owner closes it
+        EXPECT_TRUE(wait->isVisible());
+    }
 }
 
 struct BaseCase {

@@ -7,10 +7,12 @@
 #include "app/main_wnd.h"
 #include "app/sfp_app.h"
 #include "common/readout.h"
+#include "instrument/emul_instr_obj.h"
 #include "panels/measure/stat_dlg.h"
 #include "panels/measure/stat_obj.h"
 #include "platform/message_box.h"
 #include "recording_instr.h"
+#include "resources/app_ids.h"
 #include "resources/measure_ids.h"
 #include "resources/string_table.h"
 
@@ -25,6 +27,9 @@ protected:
         auto instrument = std::make_unique<RecordingInstr>();
         instr = instrument.get();
         if (script) script(*instr);
+        StartWith(std::move(instrument));
+    }
+    void StartWith(std::unique_ptr<CInstrObj> instrument) {
         ASSERT_TRUE(CSfpApp::Instance()->StartWithInstrument(std::move(instrument)));
         // Start-up installs the program's message boxes; record them instead.
         // The ticks come from the test, not from timer 1.
@@ -36,8 +41,7 @@ protected:
         started = true;
         panel = qobject_cast<CStatObj*>(CSfpApp::Instance()->FindObject(LoadString(6)));
         ASSERT_NE(panel, nullptr);
-        CSfpApp::Instance()->currentPanel->Close();
-        panel->Show();
+        CSfpApp::Instance()->mainWnd->OnCommand(kIdmStatus);
         dlg = qobject_cast<CStatDlg*>(panel->dialog.data());
         ASSERT_NE(dlg, nullptr);
     }
@@ -152,6 +156,17 @@ TEST_F(StatTest, OpcAsksUntilComplete) {
     Press(kIdcOpc);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(std::count(messages.begin(), messages.end(), RecordingInstr::kFailText), 1);
+}
+
+TEST_F(StatTest, EmulatedInstrumentShowsAllClear) {
+    StartWith(std::make_unique<CEmulInstrObj>());
+    EXPECT_EQ(Bits(), std::vector<std::string>(6, "0"));
+    EXPECT_EQ(Box(kIdcStatusByte), "0");
+    Press(kIdcReadErrorQueue);
+    EXPECT_EQ(Box(kIdcErrorNumber), "0");
+    EXPECT_EQ(Box(kIdcErrorMessage), "");
+    Press(kIdcOpc);
+    EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace
