@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "driver_status.h"
 #include "instrument/drv_instr_obj.h"
@@ -316,6 +317,37 @@ TEST_F(DrvInstrStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
                          static_cast<double>(i % 10) + static_cast<double>(i / 10 + 1) / 1000)
             << i;
     EXPECT_EQ(instr_->GetFifoCount(), 0);
+}
+
+// The self-test cancel of the program: the worker waits inside SelfTest while
+// the user-interface thread clears the guard, clears the device and resets.
+TEST(DrvInstrSelfTestCancel, DeviceClearEndsTheSelfTestWaitingInAWorker) {
+    LiveStack stack({"--test-time", "5000"});
+    ASSERT_EQ(stack.Error(), "");
+    uint32_t session = stack.Open();
+    ASSERT_NE(session, 0u);
+    stack.Api().timeOut(session, 30000);
+    stack.Api().errorQueryDetect(session, 1);
+    CDrvInstrObj instr(session, stack.TakeLibrary());
+    bool failed = false;
+    auto start = std::chrono::steady_clock::now();
+    std::thread worker([&] {
+        try {
+            instr.SelfTest();
+        } catch (const InstrFailure&) {
+            failed = true;
+        }
+    });
+    while (!instr.GetInProgress()) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the worker is in the read
+    instr.SetInProgress(0);
+    EXPECT_NO_THROW(instr.DeviceClear());
+    worker.join();
+    EXPECT_TRUE(failed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    instr.TakeLastStatus();
+    EXPECT_NO_THROW(instr.Reset());
+    EXPECT_STREQ(instr.GetTrigSource(), "IMM");  // no late self-test reply in the way
 }
 
 }  // namespace
