@@ -1,6 +1,8 @@
 // The background reading cycle against the recording instrument: start, the
 // reader's readings, the software trigger under the lock, stop, a panel
 // switch and a reader failure.
+#include <QLineEdit>
+
 #include "app/main_wnd.h"
 #include "pan1_fixture.h"
 #include "resources/app_ids.h"
@@ -54,8 +56,13 @@ TEST_F(AutoUpdateTest, RunsDrawsAndStops) {
     EXPECT_GE(instr->CountOf("Initiate"), 4);
     EXPECT_GE(instr->CountOf("ReadCvt 10,10"), 3);
 
-    // A base entered meanwhile is what the next reader reads.
-    panel->cvtBase = 300;
+    // A base entered meanwhile blanks the cells until the next reader
+    // brings readings of it.
+    auto* base = Control<QLineEdit>(kIdcBase);
+    base->setFocus();
+    base->setText("300");
+    QTest::keyClick(base, Qt::Key_Return);
+    EXPECT_EQ(Cells(), std::vector<std::string>(10, ""));
     ASSERT_TRUE(DrawnMore(2));
     EXPECT_EQ(Cells(), ExpectedCells(300));
 

@@ -231,6 +231,24 @@ TEST_F(Pan1Test, BaseFieldAcceptsTenToFiveHundredTwo) {
     EXPECT_EQ(Cells(), ExpectedCells(37));
 }
 
+TEST_F(Pan1Test, BaseMovedWhileAReadingWaitsShowsTheNewBase) {
+    Start([](RecordingInstr& r) {
+        r.trigSource = "HOLD";
+        r.waitOnInitiate = true;
+    });
+    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    TickNow();
+    auto* base = Control<QLineEdit>(kIdcBase);
+    base->setFocus();
+    base->setText("120");
+    QTest::keyClick(base, Qt::Key_Return);
+    EXPECT_EQ(Cells(), std::vector<std::string>(10, ""));  // blank until the reading
+    QTest::mouseClick(Button(kIdcTrigger), Qt::LeftButton);
+    TickNow();
+    EXPECT_EQ(instr->CountOf("ReadCvt 120,10"), 1);
+    EXPECT_EQ(Cells(), ExpectedCells(120));
+}
+
 TEST_F(Pan1Test, EnterInTheScanListSendsItAndKeepsIt) {
     Start();
     auto* scan = Control<QLineEdit>(kIdcScanList);

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +64,15 @@ std::string CaptionText(int base) {
 
 // Decimal integer with leading blanks and sign; anything else reads as 0.
 int ParseBase(const std::string& text) {
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    // A number too large for an int must not wrap round into the valid range.
+    return value < INT_MIN || value > INT_MAX ? 0 : static_cast<int>(value);
+}
+
+QString FormatReading(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return QString::fromLatin1(text);
 }
 
 bool HasFocusIn(QWidget* focus, QWidget* field) {
@@ -248,6 +257,9 @@ void CPan1Dlg::ShowReadings() {
             std::copy(cvt, cvt + CPan1Obj::kReadingCount, values.begin());
             panel_->SetReadings(values);
         }
+        // Fresh values of the current base: shown even if the base moved
+        // (and blanked the cells) while the reading was pending.
+        panel_->readingsBlank = 0;
         DrawCvtGrid();
         if (single) AppReadingState() = kReadingIdle;
     } catch (const InstrFailure&) {
@@ -370,9 +382,7 @@ void CPan1Dlg::SynchronizeScanList() {
 
 QString CPan1Dlg::CellText(int k) const {
     if (panel_->readingsBlank) return QString();
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", panel_->GetReadings()[k]);
-    return QString::fromLatin1(text);
+    return FormatReading(panel_->GetReadings()[k]);
 }
 
 void CPan1Dlg::DrawCvtGrid() {
@@ -419,9 +429,7 @@ void CPan1Dlg::PaintGrid(QPainter& painter) {
                                          QPoint(left + (column + 1) * w - 1, middle - 1))
                                  : QRect(QPoint(left + column * w, middle),
                                          QPoint(left + (column + 1) * w - 1, bottom - 1));
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", values[k]);
-        painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, QString::fromLatin1(text));
+        painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, FormatReading(values[k]));
     }
 }
 

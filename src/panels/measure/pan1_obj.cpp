@@ -201,6 +201,9 @@ void CPan1Obj::TickAutoRunning(CPan1Dlg* dlg) {
             break;
         case kReaderDone:
             JoinReader();
+            // The reader read the current base: a base entered meanwhile
+            // blanked the cells only until this reading.
+            readingsBlank = 0;
             dlg->DrawCvtGrid();
             readerState = kReaderNone;
             break;
