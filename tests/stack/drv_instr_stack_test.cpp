@@ -3,6 +3,7 @@
 // surface as InstrFailure with the driver's status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -240,6 +241,25 @@ TEST_F(DrvInstrStackTest, RepliesBecomeResults) {
     EXPECT_STREQ(instr_->GetScpType(163), "EMPTY");
     instr_->SetScanList("100:102,105");
     EXPECT_STREQ(instr_->GetScanList(0), "(@0(100:102),0(105))");
+
+    EXPECT_STREQ(instr_->SelfTest(), "Self test passed.");
+    char driverRevision[CInstrObj::kReplyBufferSize], firmware[CInstrObj::kReplyBufferSize];
+    instr_->RevisionQuery(driverRevision, firmware);
+    EXPECT_STREQ(firmware, "A.01.02");
+
+    // Algorithms: the source travels in a block, variables read back.
+    instr_->DownloadAlgorithm("ALG1", "0", "/**/ O1 = I100;");
+    instr_->DownloadAlgorithm("ALG2", "1024", "/**/ O2 = I101;");
+    EXPECT_STREQ(instr_->QueryString("ALG:CAT?"), "'ALG1','ALG2'");
+    const double gains[2] = {0.5, 4};
+    instr_->SetAlgArray("ALG1", "GAINS", gains, 2);
+    instr_->SetAlgScalar("ALG1", "K", "3");
+    EXPECT_STREQ(instr_->QueryString("ALG:SCAL? 'ALG1','K'"), "3");
+    auto lines = stack_.LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ALG:DEF 'ALG1',#215/**/ O1 = I100;"),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ALG:DEF 'ALG2',1024,#215/**/ O2 = I101;"),
+              lines.end());
 
     // A CVT read after one scan of the default list.
     instr_->SetTrigSource("IMM");
