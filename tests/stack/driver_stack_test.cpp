@@ -162,7 +162,7 @@ TEST_F(DriverStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
 
 TEST_F(DriverStackTest, SlowReplyTimesOutAndTheNextOperationWorks) {
     ASSERT_EQ(api().timeOut(session_, 200), 0);
-    ASSERT_EQ(api().cmd(session_, "SIM:DEL 600"), 0);
+    ASSERT_EQ(api().cmd(session_, "SIM:DEL 3000"), 0);
     char reply[256];
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(api().cmdString(session_, "*IDN?", sizeof reply, reply), VI_ERROR_TMO);

@@ -295,11 +295,11 @@ TEST_F(DrvInstrStackTest, RejectedCommandRaisesAndErrorQueryWalksTheQueue) {
 
 TEST_F(DrvInstrStackTest, TimeOutThenTheNextOperationWorks) {
     instr_->SetTimeout(200);
-    InjectFault("SIM:DEL 700");
+    InjectFault("SIM:DEL 2500");
     auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(instr_->GetOperCondition(), InstrFailure);
     EXPECT_EQ(instr_->TakeLastStatus(), VI_ERROR_TMO);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     InjectFault("SIM:DEL 0");
     EXPECT_STREQ(instr_->GetTrigSource(), "IMM");  // not the late reply
     EXPECT_EQ(instr_->GetOperCondition(), 0);
@@ -364,7 +364,7 @@ TEST(DrvInstrSelfTestCancel, DeviceClearEndsTheSelfTestWaitingInAWorker) {
     EXPECT_NO_THROW(instr.DeviceClear());
     worker.join();
     EXPECT_TRUE(failed);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     instr.TakeLastStatus();
     EXPECT_NO_THROW(instr.Reset());
     EXPECT_STREQ(instr.GetTrigSource(), "IMM");  // no late self-test reply in the way

@@ -115,10 +115,10 @@ TEST_F(SimModelTest, MeasurementFillsCvtAndFifoAndHonoursTriggers) {
     Ask("FORM ASC");
     EXPECT_EQ(Ask("SENS:DATA:CVT? (@9,10)"), "9.910000E+37,2.000000E-03");
 
-    // The timer: three scans 20 ms apart, then the measurement ends by itself.
-    Ask("SENS:DATA:FIFO:RESET;TRIG:SOUR TIM;TRIG:TIM 0.02;TRIG:COUNT 3;INIT");
+    // The timer: three scans 50 ms apart, then the measurement ends by itself.
+    Ask("SENS:DATA:FIFO:RESET;TRIG:SOUR TIM;TRIG:TIM 0.05;TRIG:COUNT 3;INIT");
     EXPECT_EQ(Ask("STAT:OPER:COND?"), "16");
-    std::this_thread::sleep_for(std::chrono::milliseconds(70));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(Ask("STAT:OPER:COND?"), "0");
     EXPECT_EQ(Ask("SENS:DATA:FIFO:COUN?"), "12");
 

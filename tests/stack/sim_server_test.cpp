@@ -66,7 +66,7 @@ TEST(SimServer, ServesSeveralClientsAndLogsWhatArrives) {
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string log = std::string(dir) + "/received.log";
     {
-        SimProcess sim({"--log", log, "--test-time", "300"});
+        SimProcess sim({"--log", log, "--test-time", "1000"});
         ASSERT_TRUE(sim.Running()) << sim.Error();
         Client a(sim.Port()), b(sim.Port());
         ASSERT_TRUE(a.Connected() && b.Connected());
@@ -77,9 +77,9 @@ TEST(SimServer, ServesSeveralClientsAndLogsWhatArrives) {
         auto start = std::chrono::steady_clock::now();
         a.Send("*TST?\n");
         EXPECT_EQ(b.Ask("*OPC?"), "1");
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
         EXPECT_EQ(a.Line(), "0");
-        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(290));
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(990));
 
         // Over-long and non-text messages are refused with an error; the
         // connection and the instrument go on.

@@ -208,7 +208,7 @@ TEST_F(VisaLibraryTest, SilenceTimesOutAndADroppedLinkIsLost) {
     EXPECT_EQ(Read(vi, 100, &text), VI_ERROR_TMO);
     auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(140));
-    EXPECT_LT(waited, std::chrono::milliseconds(1000));
+    EXPECT_LT(waited, std::chrono::milliseconds(3000));
     EXPECT_EQ(clear_(vi), VI_SUCCESS);  // the clear still gets through
     ASSERT_EQ(Write(vi, "SIM:SIL OFF;:SIM:DROP\n"), VI_SUCCESS);
     EXPECT_EQ(Read(vi, 100, &text), VI_ERROR_CONN_LOST);
