@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdlib>
 
 #include "app/main_wnd.h"
+#include "app/select_instr_dlg.h"
 #include "app/sfp_app.h"
 #include "instrument/discovery.h"
 #include "instrument/emul_instr_obj.h"
@@ -81,6 +84,42 @@ TEST_F(StartupTest, DriverWithoutItsFunctionsEndsStartUp) {
     EXPECT_TRUE(app->objects.empty()) << "no panel object is created";
     EXPECT_FALSE(app->instrument);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    dlclose(visa);
+}
+
+TEST_F(StartupTest, TheOperatorChoosesAmongTheCandidates) {
+    void* visa = dlopen(SCRIPTED_VISA_PATH, RTLD_NOW);
+    ASSERT_NE(visa, nullptr);
+    reinterpret_cast<SvResetFn>(dlsym(visa, "sv_reset"))();
+    auto add = reinterpret_cast<SvAddResourceFn>(dlsym(visa, "sv_add_resource"));
+    add("VXI0::24::INSTR", 0, 2, 0, 4095, 965, 24, "");
+    add("VXI0::32::INSTR", 0, 2, 0, 4095, 965, 32, "");
+    setenv("K5830_VISA_LIBRARY", SCRIPTED_VISA_PATH, 1);
+    setenv("K5830_DRIVER_LIBRARY", REC_DRIVER_PATH, 1);
+    bool windowHidden = false, normalCursor = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<CSelectInstrDlg*>(w);
+            if (!dlg || !dlg->isVisible()) continue;
+            poll.stop();
+            windowHidden = app->mainWnd && !app->mainWnd->isVisible();
+            normalCursor = QApplication::overrideCursor() == nullptr;
+            dlg->List()->setCurrentIndex(1);
+            dlg->accept();
+        }
+    });
+    poll.start(5);
+    app->commandLine = "-N";
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_TRUE(windowHidden);
+    EXPECT_TRUE(normalCursor);
+    EXPECT_EQ(app->instrAddress, "VXI0::32");
+    EXPECT_EQ(app->instrSlot, 32);
+    EXPECT_EQ(app->activeColour, kLiveColour);
+    EXPECT_TRUE(said.empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    app->CloseMainWindow();
     dlclose(visa);
 }
 
