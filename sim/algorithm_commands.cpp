@@ -15,7 +15,7 @@ using M = InstrumentModel;
 bool Name(M& m, ScpiCall& c, size_t index, std::string* name) {
     std::string text;
     if (!scpi_lexer::Unquote(c.Params()[index], &text)) {
-        m.Fail(c, -104, "quoted name expected");
+        m.Fail(c, -224, "quoted name expected");
         return false;
     }
     bool ok = !text.empty() && text.size() <= 32;

@@ -105,7 +105,7 @@ bool InstrumentModel::Channels(ScpiCall& call, const std::string& parameter,
                                std::vector<int>* channels) {
     if (ParseChannelList(parameter, kFirstChannel, kFirstChannel + kChannels - 1, channels))
         return true;
-    Fail(call, parameter.compare(0, 2, "(@") == 0 ? -222 : -104, "channel list expected");
+    Fail(call, parameter.compare(0, 2, "(@") == 0 ? -222 : -224, "channel list expected");
     return false;
 }
 

@@ -77,7 +77,7 @@ int ValueRule::Apply(const std::string& raw, std::string* kept) const {
                 char* end = nullptr;
                 errno = 0;
                 value = std::strtod(text.c_str(), &end);
-                if (*end != '\0' || errno == ERANGE || !std::isfinite(value)) return -104;
+                if (*end != '\0' || errno == ERANGE || !std::isfinite(value)) return -224;
                 if (value < min_ || value > max_) return -222;
                 if (kind_ == Kind::kInteger && value != std::floor(value)) return -224;
             }

@@ -17,7 +17,7 @@ public:
     static ValueRule Integer(long min, long max);
     static ValueRule Boolean();
 
-    // The kept form of text, or the SCPI error code (-104, -222, -224).
+    // The kept form of text, or the SCPI error code (-109, -222, -224).
     int Apply(const std::string& text, std::string* kept) const;
 
 private:

@@ -66,7 +66,7 @@ TEST_F(SimModelTest, BadInputQueuesTheRightError) {
         {"NO:SUCH:THING 1", "-113,\"Undefined header\""},
         {"*IDN", "-113,\"Undefined header\""},  // a query-only header as a command
         {"TRIG:COUNT 70000", "-222,\"Data out of range\""},
-        {"TRIG:COUNT many", "-104,\"Data type error\""},
+        {"TRIG:COUNT many", "-224,\"Illegal parameter value\""},
         {"TRIG:SOUR SOMETIMES", "-224,\"Illegal parameter value\""},
         {"TRIG:SOUR TTLT9", "-224,\"Illegal parameter value; trigger lines are 0 to 7\""},
         {"INP:GAIN 8,(@99)", "-222,\"Data out of range; channel list expected\""},
