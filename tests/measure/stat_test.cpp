@@ -105,6 +105,15 @@ TEST_F(StatTest, QuestionableBitsAndStatusByte) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(StatTest, SyncronizeReadsTheStatusAgain) {
+    Start([](RecordingInstr& r) { r.quesCondition = 0x0100; });
+    instr->quesCondition = 0x2000;
+    instr->ClearCalls();
+    CSfpApp::Instance()->mainWnd->OnCommand(kIdmSyncronize);
+    EXPECT_EQ(instr->CountOf("GetQuesCondition"), 6);
+    EXPECT_EQ(Bits(), (std::vector<std::string>{"0", "0", "0", "0", "0", "1"}));
+}
+
 TEST_F(StatTest, ClearStatusShowsTheRegistersAfterTheClear) {
     Start([](RecordingInstr& r) {
         r.quesCondition = 0x3F00;
