@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 
 #include "app/main_wnd.h"
 #include "app/normal_cursor_scope.h"
@@ -51,6 +52,9 @@ CSfpApp::CSfpApp(int& argc, char** argv)
     // The program ends through its own exit sequence, not when a message box
     // shown before the main window closes.
     setQuitOnLastWindowClosed(false);
+    // The toolkit takes the desktop's locale; numbers in instrument texts and
+    // in the driver library always use a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 CSfpApp::~CSfpApp() {
