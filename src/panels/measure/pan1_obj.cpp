@@ -36,6 +36,8 @@ CPan1Obj::~CPan1Obj() {
     // and the instrument is destroyed after the panels.
     stopReader = 1;
     JoinReader();
+    // The dialog uses this object's fields while it goes.
+    Close();
 }
 
 CPan1Dlg* CPan1Obj::Dlg() const { return qobject_cast<CPan1Dlg*>(dialog.data()); }
