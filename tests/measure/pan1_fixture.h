@@ -33,14 +33,13 @@ protected:
 
     // Starts the program over any instrument.
     void StartWith(std::unique_ptr<CInstrObj> instrument) {
-        ASSERT_TRUE(App()->StartWithInstrument(std::move(instrument)));
-        // Start-up installs the program's message boxes; record them instead.
-        // The ticks come from the test, not from timer 1.
-        App()->mainWnd->StopTickTimer();
         previousHandler = SetMessageHandler([this](const std::string& text, MsgButtons) {
             messages.push_back(text);
             return MsgAnswer::Ok;
         });
+        ASSERT_TRUE(App()->StartWithInstrument(std::move(instrument)));
+        // The ticks come from the test, not from timer 1.
+        App()->mainWnd->StopTickTimer();
         panel = App()->mainPanel;
         ASSERT_NE(panel, nullptr);
         dlg = panel->Dlg();
@@ -53,7 +52,7 @@ protected:
             App()->readingState = kReadingIdle;
             App()->CloseMainWindow();
         }
-        if (previousHandler) SetMessageHandler(previousHandler);
+        SetMessageHandler(previousHandler);
     }
 
     static CSfpApp* App() { return CSfpApp::Instance(); }

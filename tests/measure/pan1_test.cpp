@@ -375,12 +375,10 @@ TEST_F(Pan1Test, SlotShownOnlyBelow32000) {
 }
 
 TEST_F(Pan1Test, OpeningWhileTheInstrumentMeasuresWarnsUnlessAReadingRuns) {
-    Start();
-    instr->measuring = true;
-    instr->trigSource = "BUS";
-    panel->Close();
-    panel->Show();
-    dlg = panel->Dlg();
+    Start([](RecordingInstr& r) {
+        r.measuring = true;
+        r.trigSource = "BUS";
+    });
     EXPECT_EQ(MessageCount(LoadString(79)), 1);
     EXPECT_FALSE(Button(kIdcTakeReading)->isEnabled());
     EXPECT_TRUE(Button(kIdcTrigger)->isEnabled());

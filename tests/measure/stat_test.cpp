@@ -30,14 +30,13 @@ protected:
         StartWith(std::move(instrument));
     }
     void StartWith(std::unique_ptr<CInstrObj> instrument) {
-        ASSERT_TRUE(CSfpApp::Instance()->StartWithInstrument(std::move(instrument)));
-        // Start-up installs the program's message boxes; record them instead.
-        // The ticks come from the test, not from timer 1.
-        CSfpApp::Instance()->mainWnd->StopTickTimer();
         previousHandler = SetMessageHandler([this](const std::string& text, MsgButtons) {
             messages.push_back(text);
             return MsgAnswer::Ok;
         });
+        ASSERT_TRUE(CSfpApp::Instance()->StartWithInstrument(std::move(instrument)));
+        // The ticks come from the test, not from timer 1.
+        CSfpApp::Instance()->mainWnd->StopTickTimer();
         started = true;
         panel = qobject_cast<CStatObj*>(CSfpApp::Instance()->FindObject(LoadString(6)));
         ASSERT_NE(panel, nullptr);
@@ -47,7 +46,7 @@ protected:
     }
     void TearDown() override {
         if (started) CSfpApp::Instance()->CloseMainWindow();
-        if (previousHandler) SetMessageHandler(previousHandler);
+        SetMessageHandler(previousHandler);
     }
     std::string Box(int id) const {
         auto* box = dlg->findChild<CReadout*>(QString::number(id));
