@@ -200,21 +200,34 @@ int main() {
         plain.Query("*OPC?", &reply);
     };
 
-    // samples[op][client] over the rounds
+    // samples[op][client] over the rounds. Each round alternates the clients
+    // in small batches, so that a change in the machine's load meets all alike.
     std::map<std::string, std::map<std::string, std::vector<Sample>>> samples;
     const char* clients[] = {"plain socket", "our driver", "pyvisa-py", "ours, error check on"};
+    constexpr int kBatches = 10;
+    auto add = [](Sample* total, const Sample& s) {
+        total->wall += s.wall;
+        total->cpu += s.cpu;
+    };
     for (int r = 0; r < rounds; ++r) {
         for (const auto& op : ops) {
-            auto& s = samples[op.name];
-            if (op.fifo) fill(op.count);
-            s[clients[0]].push_back(Time(op.count, loop[op.name]));
-            if (op.fifo) fill(op.count);
-            s[clients[1]].push_back(Time(op.count, ours[op.name]));
-            if (op.fifo) fill(op.count);
-            s[clients[2]].push_back(pyvisa.Run(op.pyvisaName, op.count));
-            if (std::string(op.name) == "*IDN?")
-                s[clients[3]].push_back(Time(
-                    op.count, [&] { return cmdString(checked, "*IDN?", sizeof text, text) >= 0; }));
+            const int batch = op.count / kBatches;
+            Sample total[4];
+            bool idn = std::string(op.name) == "*IDN?";
+            for (int b = 0; b < kBatches; ++b) {
+                if (op.fifo) fill(batch);
+                add(&total[0], Time(batch, loop[op.name]));
+                if (op.fifo) fill(batch);
+                add(&total[1], Time(batch, ours[op.name]));
+                if (op.fifo) fill(batch);
+                add(&total[2], pyvisa.Run(op.pyvisaName, batch));
+                if (idn)
+                    add(&total[3], Time(batch, [&] {
+                        return cmdString(checked, "*IDN?", sizeof text, text) >= 0;
+                    }));
+            }
+            for (int c = 0; c < (idn ? 4 : 3); ++c)
+                samples[op.name][clients[c]].push_back(total[c]);
         }
     }
 
@@ -229,9 +242,10 @@ int main() {
             auto it = samples[op.name].find(client);
             if (it == samples[op.name].end()) continue;
             std::vector<double> rate, cpu;
+            const int done = op.count / kBatches * kBatches;
             for (const auto& s : it->second) {
-                rate.push_back(op.count / s.wall);
-                cpu.push_back(s.cpu / op.count * 1e6);
+                rate.push_back(done / s.wall);
+                cpu.push_back(s.cpu / done * 1e6);
             }
             double r = Median(rate), c = Median(cpu);
             if (client == clients[0]) {

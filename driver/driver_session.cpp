@@ -43,6 +43,7 @@ int32_t DriverSession::AfterReadFailure(int32_t status) {
 
 int32_t DriverSession::ReadMessage(std::string* reply) {
     reply->clear();
+    SetBinaryReads(false);
     char chunk[4096];
     for (;;) {
         ViUInt32 got = 0;
@@ -70,45 +71,48 @@ int32_t DriverSession::ReadExact(char* buffer, size_t count) {
 }
 
 // Block data may hold newline bytes: while it is read, neither END nor the
-// termination character may end a read early.
+// termination character may end a read early. The mode stays until a read
+// of the other kind needs it changed.
 void DriverSession::SetBinaryReads(bool on) {
+    if (binaryReads_ == on) return;
+    binaryReads_ = on;
     visa_->setAttribute(session_, VI_ATTR_SUPPRESS_END_EN, on ? VI_TRUE : VI_FALSE);
     visa_->setAttribute(session_, VI_ATTR_TERMCHAR_EN, on || !socket_ ? VI_FALSE : VI_TRUE);
 }
 
 int32_t DriverSession::DrainMessage() {
+    SetBinaryReads(false);
     std::string rest;
     int32_t status = ReadMessage(&rest);
     return status < 0 ? status : driver_status::kBadBlock;
 }
 
+// "#<width><length><bytes>\n". The first two bytes are read as text, so that
+// a reply that is no block ends the read at its end; the rest as binary.
 int32_t DriverSession::ReadBlock(size_t maxBytes, std::string* payload) {
     payload->clear();
-    char c = 0;
-    int32_t status = ReadExact(&c, 1);
-    if (status < 0) return status;
-    if (c == '\n') return driver_status::kBadBlock;  // an empty reply
-    if (c != '#') return DrainMessage();
-    if ((status = ReadExact(&c, 1)) < 0) return status;
-    if (c < '1' || c > '9') return c == '\n' ? driver_status::kBadBlock : DrainMessage();
-    char digits[10] = {};
-    size_t width = static_cast<size_t>(c - '0');
+    SetBinaryReads(false);
+    char head[2] = {};
+    ViUInt32 got = 0;
+    ViStatus status = visa_->read(session_, reinterpret_cast<ViByte*>(head), 2, &got);
+    if (status < 0) return AfterReadFailure(status);
+    if (got < 2 || status != VI_SUCCESS_MAX_CNT) return driver_status::kBadBlock;  // ended
+    if (head[0] != '#' || head[1] < '1' || head[1] > '9') return DrainMessage();
+    SetBinaryReads(true);
+    char digits[9] = {};
+    size_t width = static_cast<size_t>(head[1] - '0');
     if ((status = ReadExact(digits, width)) < 0) return status;
     size_t length = 0;
     for (size_t i = 0; i < width; ++i) {
         if (digits[i] < '0' || digits[i] > '9') return DrainMessage();
         length = length * 10 + static_cast<size_t>(digits[i] - '0');
     }
-    bool fits = length <= maxBytes;
-    if (!fits && length > kMaxDrainedBlock) return DrainMessage();
-    payload->resize(length);
-    SetBinaryReads(true);
-    status = ReadExact(&(*payload)[0], length);
-    SetBinaryReads(false);
-    if (status < 0) return status;
-    if ((status = ReadExact(&c, 1)) < 0) return status;
-    if (c != '\n') return DrainMessage();
-    if (!fits) {
+    if (length > kMaxDrainedBlock) return DrainMessage();
+    payload->resize(length + 1);  // the bytes and the newline after them
+    if ((status = ReadExact(&(*payload)[0], length + 1)) < 0) return status;
+    if (payload->back() != '\n') return DrainMessage();
+    payload->pop_back();
+    if (length > maxBytes) {
         payload->clear();
         return driver_status::kBadBlock;
     }

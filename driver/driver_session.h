@@ -44,4 +44,5 @@ private:
     const ViSession session_;
     const bool socket_;
     std::atomic<bool> errorDetection_{false};
+    bool binaryReads_ = false;  // used by the reading thread only
 };

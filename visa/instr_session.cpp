@@ -146,7 +146,7 @@ ViStatus InstrSession::Read(ViByte* buffer, ViUInt32 count, ViUInt32* read) {
     std::lock_guard<std::mutex> lock(readMutex_);
     if (closed_) return VI_ERROR_INV_OBJECT;
     const bool forever = TimeoutMs() < 0;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : TimeoutMs());
+    Clock::time_point deadline;  // set when the first wait begins
     const bool stopAtTerm = socket_ ? termCharEnabled_.load() : !suppressEnd_.load();
     const char term = socket_ ? static_cast<char>(termChar_.load()) : '\n';
     ViUInt32 done = 0;
@@ -182,6 +182,7 @@ ViStatus InstrSession::Read(ViByte* buffer, ViUInt32 count, ViUInt32* read) {
         }
         // Table resources wait in a plain blocking receive (one system call);
         // a device clear ends that wait through the instrument's echo.
+        if (firstWait && !forever) deadline = Clock::now() + std::chrono::milliseconds(TimeoutMs());
         int wait = firstWait ? TimeoutMs() : RemainingMs(deadline, forever);
         firstWait = false;
         ViStatus status =
