@@ -61,6 +61,15 @@ const PanelCommand kPanelCommands[] = {
 };
 
 CSfpApp* App() { return CSfpApp::Instance(); }
+
+// A classic menu shows a mark on the checked entry and nothing on the others;
+// a checkable Qt entry would show an empty box, so an entry is checkable only
+// while it carries the mark.
+void SetMark(QAction* action, bool on) {
+    if (!action) return;
+    action->setCheckable(on);
+    action->setChecked(on);
+}
 CInstrObj* Instrument() { return App()->instrument.get(); }
 
 bool OnUiThread() { return QThread::currentThread() == qApp->thread(); }
@@ -131,7 +140,7 @@ void CMainWnd::BuildMenu() {
     QMenu* system = bar->addMenu("&System");
     AddCommand(system, "Self &Test", kIdmSelfTest);
     AddCommand(system, "&Syncronize", kIdmSyncronize);
-    AddCommand(system, "&Auto Update", kIdmAutoUpdate)->setCheckable(true);
+    AddCommand(system, "&Auto Update", kIdmAutoUpdate);
     AddCommand(system, "&Reset", kIdmReset);
     system->addSeparator();
     AddCommand(system, "&Close", kIdmClose);
@@ -146,7 +155,6 @@ void CMainWnd::BuildMenu() {
     AddCommand(panels, "S&ource/Cal/Misc", kIdmSourceCalMisc);
     AddCommand(panels, "&Algorithm", kIdmAlgorithm);
     AddCommand(panels, "&Fifo", kIdmFifo);
-    for (const PanelCommand& command : kPanelCommands) actions_[command.id]->setCheckable(true);
     QMenu* help = bar->addMenu("&Help");
     AddCommand(help, "&Help Contents", kIdmHelpContents);
     help->addSeparator();
@@ -222,33 +230,24 @@ void CMainWnd::StartTickTimer(int periodMs) {
 void CMainWnd::StopTickTimer() { tickTimer_.stop(); }
 
 void CMainWnd::SlowDownTicks() {
-    if (OnUiThread()) {
+    OnWindowThread([this] {
         StopTickTimer();
         StartTickTimer(kSlowTickPeriodMs);
-        return;
-    }
-    // A worker's report: the timer belongs to this thread.
-    QPointer<CMainWnd> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self) self->SlowDownTicks();
-        },
-        Qt::QueuedConnection);
+    });
 }
 
 void CMainWnd::PauseTicks() {
+    OnWindowThread([this] { StopTickTimer(); });
+}
+
+void CMainWnd::OnWindowThread(std::function<void()> job) {
     if (OnUiThread()) {
-        StopTickTimer();
+        job();
         return;
     }
-    QPointer<CMainWnd> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self) self->StopTickTimer();
-        },
-        Qt::QueuedConnection);
+    // A worker's report: the timer belongs to the user-interface thread. The
+    // queued call is dropped when the window has gone.
+    QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
 }
 
 void CMainWnd::timerEvent(QTimerEvent* event) {
@@ -329,9 +328,9 @@ void CMainWnd::OnPanelCommand(int id) {
         if (candidate.id == id) command = &candidate;
     if (!command) return;
     if (id != kIdmMainPanel) PauseBackgroundReading();
-    if (QAction* old = Action(markedPanelCommand)) old->setChecked(false);
+    SetMark(Action(markedPanelCommand), false);
     markedPanelCommand = id;
-    actions_[id]->setChecked(true);
+    SetMark(actions_[id], true);
     CSfpApp* app = App();
     CPanel* panel = command->convert(app->FindObject(LoadString(command->title)));
     if (!panel) return;
@@ -412,7 +411,7 @@ void CMainWnd::OnAutoUpdate() {
     } else if (state.load() == kAutoUpdateRunning) {
         state = kAutoUpdateStop;
     }
-    actions_[kIdmAutoUpdate]->setChecked(on);
+    SetMark(actions_[kIdmAutoUpdate], on);
 }
 
 void CMainWnd::OnClose() {

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -91,6 +92,8 @@ private:
     void BuildMenu();
     QAction* AddCommand(QMenu* menu, const char* text, int id);
     void UpdateCommandStates();
+    // Runs job now on the user-interface thread, or queues it there.
+    void OnWindowThread(std::function<void()> job);
 
     void OnPanelCommand(int id);
     void OnSyncronize();

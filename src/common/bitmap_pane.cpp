@@ -9,12 +9,7 @@ CBitmapPane::CBitmapPane(int id, QWidget* parent) : QWidget(parent), bitmapId(id
 
 void CBitmapPane::Subclass(QWidget* control) { TakeControlPlace(this, control); }
 
-bool CBitmapPane::Subclass(int id, QWidget* dialog) {
-    QWidget* control = FindControl(dialog, id);
-    if (!control) return false;
-    Subclass(control);
-    return true;
-}
+bool CBitmapPane::Subclass(int id, QWidget* dialog) { return TakeControlPlace(this, id, dialog); }
 
 void CBitmapPane::paintEvent(QPaintEvent*) {
     const QPixmap picture = LoadPanelBitmap(bitmapId);

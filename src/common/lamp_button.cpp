@@ -22,12 +22,7 @@ CLampButton::CLampButton(QRgb lamp, QRgb backgroundColour, QWidget* parent)
 
 void CLampButton::Subclass(QWidget* control) { TakeControlPlace(this, control); }
 
-bool CLampButton::Subclass(int id, QWidget* dialog) {
-    QWidget* control = FindControl(dialog, id);
-    if (!control) return false;
-    Subclass(control);
-    return true;
-}
+bool CLampButton::Subclass(int id, QWidget* dialog) { return TakeControlPlace(this, id, dialog); }
 
 void CLampButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);

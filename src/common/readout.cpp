@@ -34,12 +34,7 @@ CReadout::CReadout(QRgb background, QRgb textColour, QRgb firstEdge, QRgb second
 
 void CReadout::Subclass(QWidget* control) { TakeControlPlace(this, control); }
 
-bool CReadout::Subclass(int id, QWidget* dialog) {
-    QWidget* control = FindControl(dialog, id);
-    if (!control) return false;
-    Subclass(control);
-    return true;
-}
+bool CReadout::Subclass(int id, QWidget* dialog) { return TakeControlPlace(this, id, dialog); }
 
 QFont CReadout::FontInUse() const { return fontOwner_ ? fontOwner_->font() : SystemFont(); }
 

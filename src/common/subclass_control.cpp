@@ -19,3 +19,10 @@ void TakeControlPlace(QWidget* replacement, QWidget* control) {
 QWidget* FindControl(QWidget* dialog, int id) {
     return dialog ? dialog->findChild<QWidget*>(QString::number(id)) : nullptr;
 }
+
+bool TakeControlPlace(QWidget* replacement, int id, QWidget* dialog) {
+    QWidget* control = FindControl(dialog, id);
+    if (!control) return false;
+    TakeControlPlace(replacement, control);
+    return true;
+}

@@ -9,3 +9,6 @@ class QWidget;
 void TakeControlPlace(QWidget* replacement, QWidget* control);
 // The child of dialog whose object name is id in decimal, or null.
 QWidget* FindControl(QWidget* dialog, int id);
+// TakeControlPlace for the child of dialog with that id; false when there is
+// none (nothing changes then).
+bool TakeControlPlace(QWidget* replacement, int id, QWidget* dialog);

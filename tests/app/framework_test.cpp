@@ -131,28 +131,32 @@ TEST_F(FrameworkTest, PanelCommandsMoveTheCheckMarkAndReplaceTheDialog) {
         {kIdmSenseFunc, 5}, {kIdmSense, 6},     {kIdmSourceCalMisc, 7}, {kIdmAlgorithm, 8},
         {kIdmFifo, 9},      {kIdmMainPanel, 0},
     };
-    int previous = kIdmMainPanel;
     for (const auto& [id, index] : commands) {
         SCOPED_TRACE(id);
         QPointer<QDialog> before = app->currentPanel->dialog;
-        wnd->OnCommand(id);
+        wnd->Action(id)->trigger();  // as choosing the entry does
         CPanel* panel = AsPanel(app->objects[index].get());
         EXPECT_EQ(app->currentPanel, panel);
         ASSERT_TRUE(panel->dialog);
         EXPECT_EQ(panel->dialog->parentWidget(), wnd->ClientArea());
         EXPECT_FALSE(before) << "the previous dialog is destroyed";
         EXPECT_TRUE(wnd->Action(id)->isChecked());
-        if (previous != id) EXPECT_FALSE(wnd->Action(previous)->isChecked());
+        // Only the marked entry is checkable: the others show no empty box.
+        for (const auto& [other, unused] : commands) {
+            if (other == id) continue;
+            EXPECT_FALSE(wnd->Action(other)->isChecked()) << other;
+            EXPECT_FALSE(wnd->Action(other)->isCheckable()) << other;
+        }
         EXPECT_EQ(wnd->markedPanelCommand, id);
         EXPECT_TRUE(wnd->ClientArea()->rect().contains(panel->dialog->geometry()))
             << "the client area holds the panel";
-        previous = id;
     }
     // The panel already shown is closed and built again.
     QPointer<QDialog> shown = app->mainPanel->dialog;
-    wnd->OnCommand(kIdmMainPanel);
+    wnd->Action(kIdmMainPanel)->trigger();
     EXPECT_FALSE(shown);
     EXPECT_TRUE(app->mainPanel->dialog);
+    EXPECT_TRUE(wnd->Action(kIdmMainPanel)->isChecked()) << "the mark stays on";
     EXPECT_TRUE(Messages().empty());
 }
 

@@ -2,7 +2,9 @@
 // nor kvd5830_errorQueryDetect; it counts how often init was called.
 #include <cstdint>
 
-extern "C" __attribute__((visibility("default"))) int32_t init_only_calls = 0;
+extern "C" {
+__attribute__((visibility("default"))) int32_t init_only_calls = 0;
+}
 
 extern "C" __attribute__((visibility("default"))) int32_t kvd5830_init(const char*, uint16_t,
                                                                        uint16_t,

@@ -62,6 +62,7 @@ TEST_F(MainWndTest, AutoUpdateFollowsTheReadingState) {
                 Tick(wnd);
             EXPECT_EQ(State(app), step.state) << step.action;
             EXPECT_EQ(wnd->Action(kIdmAutoUpdate)->isChecked(), step.checked);
+            EXPECT_EQ(wnd->Action(kIdmAutoUpdate)->isCheckable(), step.checked) << "no empty box";
             EXPECT_EQ(CMainWnd::autoUpdateOn.load(), step.checked);
         }
         if (State(app) != kReadingIdle) StopAutoUpdate(app, wnd);
