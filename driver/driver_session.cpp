@@ -87,17 +87,19 @@ int32_t DriverSession::DrainMessage() {
     return status < 0 ? status : driver_status::kBadBlock;
 }
 
-// "#<width><length><bytes>\n". The first two bytes are read as text, so that
-// a reply that is no block ends the read at its end; the rest as binary.
+// "#<width><length><bytes>\n". The first two bytes are read one at a time,
+// which can never read past the end of a reply that is no block, so the
+// read mode stays binary from one block to the next.
 int32_t DriverSession::ReadBlock(size_t maxBytes, std::string* payload) {
     payload->clear();
-    SetBinaryReads(false);
     char head[2] = {};
-    ViUInt32 got = 0;
-    ViStatus status = visa_->read(session_, reinterpret_cast<ViByte*>(head), 2, &got);
-    if (status < 0) return AfterReadFailure(status);
-    if (got < 2 || status != VI_SUCCESS_MAX_CNT) return driver_status::kBadBlock;  // ended
-    if (head[0] != '#' || head[1] < '1' || head[1] > '9') return DrainMessage();
+    int32_t status = ReadExact(&head[0], 1);
+    if (status < 0) return status;
+    if (head[0] == '\n') return driver_status::kBadBlock;  // an empty reply
+    if (head[0] != '#') return DrainMessage();
+    if ((status = ReadExact(&head[1], 1)) < 0) return status;
+    if (head[1] == '\n') return driver_status::kBadBlock;
+    if (head[1] < '1' || head[1] > '9') return DrainMessage();
     SetBinaryReads(true);
     char digits[9] = {};
     size_t width = static_cast<size_t>(head[1] - '0');

@@ -1,5 +1,7 @@
 #include "ieee_block.h"
 
+#include <endian.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -12,11 +14,13 @@ std::string Header(size_t length) {
 
 void AppendReals(const double* values, size_t count, std::string* out) {
     out->append(Header(count * 8));
+    size_t at = out->size();
+    out->resize(at + count * 8);
     for (size_t i = 0; i < count; ++i) {
         uint64_t bits;
         std::memcpy(&bits, &values[i], 8);
-        for (int shift = 56; shift >= 0; shift -= 8)
-            out->push_back(static_cast<char>((bits >> shift) & 0xFF));
+        bits = htobe64(bits);
+        std::memcpy(&(*out)[at + i * 8], &bits, 8);
     }
 }
 
@@ -25,15 +29,19 @@ void AppendBytes(const std::string& bytes, std::string* out) {
     out->append(bytes);
 }
 
+void DecodeReals(const char* payload, size_t count, double* out) {
+    for (size_t i = 0; i < count; ++i) {
+        uint64_t bits;
+        std::memcpy(&bits, payload + i * 8, 8);
+        bits = be64toh(bits);
+        std::memcpy(&out[i], &bits, 8);
+    }
+}
+
 bool DecodeReals(const std::string& payload, std::vector<double>* values) {
     if (payload.size() % 8 != 0) return false;
     values->resize(payload.size() / 8);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(payload.data());
-    for (size_t i = 0; i < values->size(); ++i) {
-        uint64_t bits = 0;
-        for (int k = 0; k < 8; ++k) bits = (bits << 8) | bytes[i * 8 + k];
-        std::memcpy(&(*values)[i], &bits, 8);
-    }
+    DecodeReals(payload.data(), values->size(), values->data());
     return true;
 }
 

@@ -17,5 +17,7 @@ void AppendBytes(const std::string& bytes, std::string* out);
 // Converts a payload of 8-byte big-endian reals; false when its length is not
 // a multiple of 8.
 bool DecodeReals(const std::string& payload, std::vector<double>* values);
+// Converts count reals from 8 * count payload bytes into out.
+void DecodeReals(const char* payload, size_t count, double* out);
 
 }  // namespace ieee_block

@@ -163,15 +163,15 @@ KVD_EXPORT int32_t kvd5830_readCVT_Q(uint32_t session, int32_t first, int32_t co
     SESSION_OR_FAIL(session);
     if (!readings || first < 0 || count < 1 || first + count > kCvtSize)
         return driver_status::kBadParameter;
-    char query[64];
-    std::snprintf(query, sizeof query, "SENS:DATA:CVT? (@%d:%d)", first, first + count - 1);
-    std::string payload;
+    thread_local std::string query;
+    query.assign("SENS:DATA:CVT? (@");
+    query.append(std::to_string(first)).append(":").append(std::to_string(first + count - 1));
+    query.push_back(')');
+    thread_local std::string payload;  // kept: no new buffer for every read
     int32_t status = s->QueryBlock(query, static_cast<size_t>(count) * 8, &payload);
     if (status < 0) return status;
-    std::vector<double> values;
-    if (!ieee_block::DecodeReals(payload, &values) || values.size() != static_cast<size_t>(count))
-        return driver_status::kBadBlock;
-    std::copy(values.begin(), values.end(), readings);
+    if (payload.size() != static_cast<size_t>(count) * 8) return driver_status::kBadBlock;
+    ieee_block::DecodeReals(payload.data(), static_cast<size_t>(count), readings);
     return status;
 }
 
@@ -182,14 +182,13 @@ KVD_EXPORT int32_t kvd5830_readFifo_Q(uint32_t session, int32_t count, int32_t s
     if (read) *read = 0;
     if (!readings || count < 1 || size < 1) return driver_status::kBadParameter;
     int32_t wanted = std::min(count, size);
-    std::string payload;
+    thread_local std::string payload;
     int32_t status = s->QueryBlock("SENS:DATA:FIFO:PART? " + std::to_string(wanted),
                                    static_cast<size_t>(wanted) * 8, &payload);
     if (status < 0) return status;
-    std::vector<double> values;
-    if (!ieee_block::DecodeReals(payload, &values)) return driver_status::kBadBlock;
-    std::copy(values.begin(), values.end(), readings);
-    if (read) *read = static_cast<int32_t>(values.size());
+    if (payload.size() % 8 != 0) return driver_status::kBadBlock;
+    ieee_block::DecodeReals(payload.data(), payload.size() / 8, readings);
+    if (read) *read = static_cast<int32_t>(payload.size() / 8);
     return status;
 }
 
