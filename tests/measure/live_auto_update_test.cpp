@@ -9,6 +9,7 @@
 #include "instrument/drv_instr_obj.h"
 #include "live_stack.h"
 #include "pan1_fixture.h"
+#include "panels/trigger/trig_wait_dlg.h"
 #include "resources/app_ids.h"
 #include "resources/measure_ids.h"
 
@@ -111,6 +112,40 @@ TEST_F(LiveAutoUpdateTest, HeldMeasurementTriggeredFromThePanel) {
     EXPECT_EQ(panel->readerState.load(), kReaderNone);
     EXPECT_GE(LogCount("ABORT"), 1);
     EXPECT_EQ(live->GetOperCondition() & 16, 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LiveAutoUpdateTest, SingleReadingThroughTheTriggerWait) {
+    StartLive();
+    live->SetTrigSource("HOLD");
+    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    EXPECT_TRUE(Button(kIdcTrigger)->isEnabled());
+    TickNow();
+    ASSERT_NE(panel->trigWaitDlg, nullptr);
+    QTest::mouseClick(Button(kIdcTrigger), Qt::LeftButton);
+    ASSERT_TRUE(TickUntil([&] { return App()->readingState.load() == kReadingIdle; }));
+    EXPECT_EQ(panel->trigWaitDlg, nullptr);
+    ExpectNumbers();
+    EXPECT_TRUE(Button(kIdcTakeReading)->isEnabled());
+
+    // Again, abandoned from the wait window this time.
+    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    TickNow();
+    ASSERT_NE(panel->trigWaitDlg, nullptr);
+    QTest::mouseClick(
+        panel->trigWaitDlg->findChild<QPushButton*>(QString::number(kIdcAbortMeasurement)),
+        Qt::LeftButton);
+    TickNow();
+    EXPECT_EQ(panel->trigWaitDlg, nullptr);
+    EXPECT_EQ(LogCount("ABORT"), 1);
+    EXPECT_EQ(live->GetOperCondition() & 16, 0);
+
+    // The identification through the command window.
+    auto* command = Control<QLineEdit>(kIdcCommand);
+    command->setFocus();
+    command->setText("*IDN?");
+    QTest::keyClick(command, Qt::Key_Return);
+    EXPECT_FALSE(dlg->findChild<CReadout*>(QString::number(kIdcResponse))->Text().empty());
     EXPECT_TRUE(messages.empty());
 }
 
