@@ -39,6 +39,17 @@ protected:
         const auto lines = stack->LogLines();
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
+    // The simulator logs a command after it has taken it, which may be after
+    // the sender has moved on: give it a moment.
+    int LoggedAtLeast(const std::string& line, int count) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int seen = LogCount(line);
+        while (seen < count && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            seen = LogCount(line);
+        }
+        return seen;
+    }
     // Every cell shows a number.
     void ExpectNumbers() {
         for (const std::string& cell : Cells()) {
@@ -58,8 +69,8 @@ TEST_F(LiveAutoUpdateTest, ImmediateTriggerReadsAndStops) {
     Toggle();
     ASSERT_TRUE(DrawnMore(3));
     ExpectNumbers();
-    EXPECT_GE(LogCount("INIT"), 3);
-    EXPECT_GE(LogCount("FORM PACK, 64"), 3);
+    EXPECT_GE(LoggedAtLeast("INIT", 3), 3);
+    EXPECT_GE(LoggedAtLeast("FORM PACK, 64", 3), 3);
 
     Toggle();
     TickNow();
@@ -90,7 +101,7 @@ TEST_F(LiveAutoUpdateTest, HeldMeasurementTriggeredFromThePanel) {
     EXPECT_EQ(dlg->GridDrawCount(), drawn);
 
     QTest::mouseClick(Button(kIdcTrigger), Qt::LeftButton);
-    EXPECT_EQ(LogCount("TRIG:IMM"), 1);
+    EXPECT_EQ(LoggedAtLeast("TRIG:IMM", 1), 1);
     ASSERT_TRUE(DrawnMore(1));
     ExpectNumbers();
 
@@ -110,7 +121,7 @@ TEST_F(LiveAutoUpdateTest, HeldMeasurementTriggeredFromThePanel) {
     TickNow();
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
     EXPECT_EQ(panel->readerState.load(), kReaderNone);
-    EXPECT_GE(LogCount("ABORT"), 1);
+    EXPECT_GE(LoggedAtLeast("ABORT", 1), 1);
     EXPECT_EQ(live->GetOperCondition() & 16, 0);
     EXPECT_TRUE(messages.empty());
 }
@@ -137,7 +148,7 @@ TEST_F(LiveAutoUpdateTest, SingleReadingThroughTheTriggerWait) {
         Qt::LeftButton);
     TickNow();
     EXPECT_EQ(panel->trigWaitDlg, nullptr);
-    EXPECT_EQ(LogCount("ABORT"), 1);
+    EXPECT_EQ(LoggedAtLeast("ABORT", 1), 1);
     EXPECT_EQ(live->GetOperCondition() & 16, 0);
 
     // The identification through the command window.
