@@ -89,6 +89,20 @@ TEST_F(Pan1Test, AbortInTheTriggerWaitAbortsAndCloses) {
     EXPECT_EQ(instr->CountOf("Abort"), 1);
 }
 
+TEST_F(Pan1Test, AbortAfterTheMeasurementEndedLeavesThePanelReady) {
+    Start([](RecordingInstr& r) {
+        r.trigSource = "HOLD";
+        r.waitOnInitiate = true;
+    });
+    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    instr->measuring = false;  // the trigger came just before the abort
+    dlg->AbortReading();
+    EXPECT_EQ(instr->CountOf("Abort"), 0);
+    EXPECT_EQ(App()->readingState.load(), kReadingIdle);
+    EXPECT_TRUE(Button(kIdcTakeReading)->isEnabled());
+    EXPECT_FALSE(Button(kIdcTrigger)->isEnabled());
+}
+
 TEST_F(Pan1Test, FailingCvtReadIsReportedAndRetriedOnTheNextTick) {
     Start();
     instr->FailNext("ReadCvt");

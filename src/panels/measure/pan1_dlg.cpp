@@ -283,9 +283,8 @@ void CPan1Dlg::TriggerNow() {
             failed = true;
         }
     }
-    // Reported after the lock is released: the report's message boxes run
-    // ticks, and a tick that stops the reader must not wait on a reader that
-    // waits on this lock.
+    // Reported after the lock is released: the reader must not sit on this
+    // lock for as long as the operator takes to answer the messages.
     if (failed) ReportInstrStatus(instrument->TakeLastStatus());
     triggerBusy = 0;
 }
