@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +35,9 @@ SimProcess::SimProcess(const std::vector<std::string>& arguments) {
     argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
+        // The simulator goes with the test, even when the test is killed.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() == 1) _exit(1);
         dup2(out[1], STDOUT_FILENO);
         execv(program.c_str(), argv.data());
         _exit(127);
