@@ -144,6 +144,28 @@ TEST_F(Pan1Test, ClickInTheGridTakesAReadingOnlyWhileTheButtonIsEnabled) {
     EXPECT_EQ(instr->CountOf("GetTrigSource"), 1);
 }
 
+TEST_F(Pan1Test, FailingTriggerIsReportedWithTheReaderLockFree) {
+    Start();
+    instr->measuring = true;
+    instr->FailNext("TrigImmediate");
+    bool lockFreeDuringReport = false;
+    SetMessageHandler([&](const std::string& text, MsgButtons) {
+        messages.push_back(text);
+        if (panel->readerLock.try_lock()) {
+            lockFreeDuringReport = true;
+            panel->readerLock.unlock();
+        }
+        return MsgAnswer::Ok;
+    });
+    QTest::mouseClick(Button(kIdcTrigger), Qt::LeftButton);  // disabled: nothing
+    EXPECT_TRUE(messages.empty());
+    dlg->TriggerNow();
+    EXPECT_EQ(MessageCount(RecordingInstr::kFailText), 1);
+    EXPECT_TRUE(lockFreeDuringReport);
+    EXPECT_EQ(dlg->triggerBusy, 0);
+    SetMessageHandler({});  // the recorder above refers to this test's locals
+}
+
 TEST_F(Pan1Test, TriggerWithNothingPendingSendsNothing) {
     Start();
     dlg->TriggerNow();
