@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "app/sfp_app.h"
 #include "common/dialog_units.h"
@@ -66,29 +68,43 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(DialogFont());
-    setFixedSize(DluRect(0, 0, kWidth, kHeight).size());
 
     auto* icon = new QLabel(this);
     icon->setPixmap(ProgramIcon());
     icon->setGeometry(DluRect(10, 10, 22, 20));
+    std::vector<QLabel*> lines;
     int top = 10;
     for (const char* text :
          {"Trevalk K5830 Soft Front Panel", "VERSION:  A.01.01",
           "VXIplug&play driver revison required:  A.01.00 or greater", "Win32 VISA required",
           "Command module driver version A.01.00 or greater required",
           "Internal Flash driver version A.01.00 or greater", "Found:"}) {
-        AddText(this, text, top);
+        lines.push_back(AddText(this, text, top));
         top += kLine;
     }
     QPalette blue = palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    AddText(this, driverLine.c_str(), top, kIdcDriverRevision)->setPalette(blue);
+    lines.push_back(AddText(this, driverLine.c_str(), top, kIdcDriverRevision));
+    lines.back()->setPalette(blue);
     top += kLine;
-    AddText(this, firmwareLine.c_str(), top, kIdcFirmwareRevision)->setPalette(blue);
+    lines.push_back(AddText(this, firmwareLine.c_str(), top, kIdcFirmwareRevision));
+    lines.back()->setPalette(blue);
+
+    // A driver may report a long revision: the box widens to show all of it.
+    QRect box = DluRect(0, 0, kWidth, kHeight);
+    const int textLeft = DluToPixelsX(kTextLeft), margin = DluToPixelsX(6);
+    for (QLabel* line : lines)
+        box.setWidth(std::max(box.width(),
+                              textLeft + line->fontMetrics().horizontalAdvance(line->text()) +
+                                  margin));
+    for (QLabel* line : lines) line->resize(box.width() - textLeft - margin, line->height());
+    setFixedSize(box.size());
 
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName(QString::number(kIdcOk));
-    ok->setGeometry(DluRect(kWidth / 2 - 25, kHeight - 20, 50, 14));
+    const QRect button = DluRect(0, kHeight - 20, 50, 14);
+    ok->setGeometry((box.width() - button.width()) / 2, button.top(), button.width(),
+                    button.height());
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -44,7 +44,9 @@ void CProgressWaitDlg::showEvent(QShowEvent* event) {
     if (started_) return;
     started_ = true;
     startTick_ = GetTickCount();
-    timer_.start(kTickMs, this);
+    // A coarse timer may come up to 5 % early, and the first text would then
+    // say no second had passed.
+    timer_.start(kTickMs, Qt::PreciseTimer, this);
 }
 
 void CProgressWaitDlg::timerEvent(QTimerEvent* event) {

@@ -2,6 +2,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
 
 #include "app/about_dlg.h"
 #include "app/select_instr_dlg.h"
@@ -36,6 +40,22 @@ TEST_F(DialogsTest, AboutShowsTheRevisionsInBlue) {
           "VXIplug&play driver revison required:  A.01.00 or greater", "Win32 VISA required",
           "Internal Flash driver version A.01.00 or greater", "Found:"})
         EXPECT_TRUE(texts.contains(text)) << text;
+}
+
+TEST_F(DialogsTest, AboutWidensForALongRevision) {
+    for (const std::string& revision :
+         {std::string("kvd5830 driver 1.0 (Linux, VISA over dlopen)"), std::string(120, 'R')}) {
+        instr->driverRevision = revision;
+        CAboutDlg about(wnd);
+        auto* line = about.findChild<QLabel*>(QString::number(kIdcDriverRevision));
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->text().toStdString(), "VXIplug&play Driver revision: " + revision + " ");
+        EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(line->text()))
+            << "the whole line shows";
+        EXPECT_TRUE(about.rect().contains(line->geometry()));
+        auto* ok = about.findChild<QPushButton*>(QString::number(kIdcOk));
+        EXPECT_LE(std::abs(ok->geometry().center().x() - about.rect().center().x()), 1);
+    }
 }
 
 TEST_F(DialogsTest, AboutWithAFailedQueryShowsEmptyLinesAndSaysNothing) {
@@ -75,6 +95,35 @@ TEST(ProgressWaitDlgTest, EachTickShowsTheTimeUntilDone) {
     dlg.OnTimerTick();
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), 0);
+}
+
+TEST(ProgressWaitDlgTest, FixedTextsAndAFirstTickOneFullSecondAfterOpening) {
+    struct Case {
+        std::function<std::unique_ptr<CProgressWaitDlg>()> make;
+        const char* title;
+        const char* text;
+        int elapsedId;
+    };
+    const std::vector<Case> cases = {
+        {[] { return std::make_unique<CCalWaitDlg>(); }, "Calibration in progress",
+         "May take five or more minutes.", kIdcCalElapsed},
+        {[] { return std::make_unique<CSelfTestWaitDlg>(); }, "Self Test in progress",
+         "Self Test.  May take 5 or more minutes.", kIdcSelfTestElapsed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::unique_ptr<CProgressWaitDlg> dlg = c.make();
+        EXPECT_EQ(dlg->windowTitle(), c.title);
+        QStringList texts;
+        for (QLabel* label : dlg->findChildren<QLabel*>()) texts << label->text();
+        EXPECT_TRUE(texts.contains(c.text));
+        EXPECT_EQ(LabelText(dlg.get(), c.elapsedId), "");
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->Elapsed().empty(); }, 5000));
+        // The timer never comes early: a second has passed at the first tick.
+        EXPECT_NE(dlg->Elapsed(), "Time elapsed: 0 min 0 sec");
+        EXPECT_EQ(LabelText(dlg.get(), c.elapsedId).toStdString(), dlg->Elapsed());
+    }
 }
 
 TEST_F(DialogsTest, SelfTestCancelClearsTheGuardThenClearsAndResets) {

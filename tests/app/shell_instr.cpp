@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -77,7 +78,7 @@ void ShellInstr::SetInProgress(int32_t value) {
 
 void ShellInstr::RevisionQuery(char* driverRevision, char* firmwareRevision) {
     Enter("RevisionQuery");
-    std::strcpy(driverRevision, "D.01.02");
+    std::snprintf(driverRevision, kReplyBufferSize, "%s", this->driverRevision.c_str());
     std::strcpy(firmwareRevision, "F.03.04");
 }
 

@@ -40,6 +40,7 @@ public:
     std::atomic<int> opcZeros{0};           // QueryOpc answers 0 this many times
     std::atomic<bool> holdSelfTest{false};  // SelfTest waits while set
     std::string selfTestResult = "+0 self test passed";
+    std::string driverRevision = "D.01.02";
 
     void Reset() override;
     void Initiate() override;
