@@ -405,7 +405,9 @@ TEST_F(Pan1Test, SlotShownOnlyBelow32000) {
         auto* label = dlg->findChild<QWidget*>(QString::number(kIdcSlotLabel));
         EXPECT_EQ(slot->isVisible(), c.shown);
         EXPECT_EQ(label->isVisible(), c.shown);
-        if (c.shown) EXPECT_EQ(slot->Text(), c.text);
+        if (c.shown) {
+            EXPECT_EQ(slot->Text(), c.text);
+        }
         EXPECT_EQ(dlg->findChild<CReadout*>(QString::number(kIdcAddress))->Text(), "VXI0::12");
     }
 }
