@@ -81,8 +81,12 @@ void SelfTestWorker(std::shared_ptr<SelfTestJob> job, CInstrObj* instrument) {
     } catch (const InstrFailure&) {
         CMainWnd::SetSelfTestText(kSelfTestFailed);
         // Its message boxes are handed to the user-interface thread, which
-        // shows them over the wait dialog.
-        ReportInstrStatus(instrument->TakeLastStatus());
+        // shows them over the wait dialog. A status of 0 means the failure's
+        // own status is gone: the operator cancelled, and the clear and reset
+        // that followed have overwritten it. Reporting 0 would announce a
+        // success; the result box says "Self Test Err" instead.
+        const int32_t status = instrument->TakeLastStatus();
+        if (status != 0) ReportInstrStatus(status);
     }
     job->done->store(true);
 }

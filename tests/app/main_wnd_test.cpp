@@ -285,6 +285,21 @@ TEST_F(MainWndTest, CancelledSelfTestWorkerIsAwaitedAtExit) {
     EXPECT_LT(done, gone);
 }
 
+// The cancel's clear ends the worker's self test with a failure whose status
+// the cancel's own calls have overwritten: no report of "success" follows.
+TEST_F(MainWndTest, CancelledSelfTestThatFailsAfterwardsReportsNoSuccess) {
+    instr->holdSelfTest = true;
+    instr->failSelfTestAfterHold = true;
+    CMainWnd::SetSelfTestText("");
+    WhenShown<CSelfTestWaitDlg>([](CSelfTestWaitDlg* dlg) { dlg->reject(); });
+    wnd->OnCommand(kIdmSelfTest);
+    instr->holdSelfTest = false;
+    app->CloseMainWindow();  // waits for the worker
+    EXPECT_EQ(log->Count("SelfTest done"), 1);
+    EXPECT_EQ(CMainWnd::SelfTestText(), "Self Test Err");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{kSelfTestConfirm, ""}));
+}
+
 TEST_F(MainWndTest, NextSelfTestWaitsForACancelledWorkerBeforeItTalksToTheInstrument) {
     instr->holdSelfTest = true;
     WhenShown<CSelfTestWaitDlg>([](CSelfTestWaitDlg* dlg) { dlg->reject(); });

@@ -62,6 +62,10 @@ const char* ShellInstr::SelfTest() {
     Enter("SelfTest");
     while (holdSelfTest.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     log->Add("SelfTest done");
+    if (failSelfTestAfterHold.exchange(false)) {
+        lastStatus_ = 0;
+        throw InstrFailure{};
+    }
     return selfTestResult.c_str();
 }
 

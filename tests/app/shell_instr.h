@@ -39,6 +39,9 @@ public:
     std::shared_ptr<CallLog> log;
     std::atomic<int> opcZeros{0};           // QueryOpc answers 0 this many times
     std::atomic<bool> holdSelfTest{false};  // SelfTest waits while set
+    // SelfTest fails once let go, its status already overwritten (as by the
+    // clear and reset of a cancel that ran meanwhile).
+    std::atomic<bool> failSelfTestAfterHold{false};
     std::string selfTestResult = "+0 self test passed";
     std::string driverRevision = "D.01.02";
 
