@@ -429,6 +429,9 @@ void CMainWnd::OnClose() {
 void CMainWnd::closeEvent(QCloseEvent* event) {
     // The window goes through the application's exit sequence, never on its own.
     event->ignore();
+    // Not while a finishing worker is awaited: that wait runs inside a method
+    // of this window, which the exit would destroy under it.
+    if (waitingForWorker_ || closingDown_) return;
     OnClose();
 }
 

@@ -318,6 +318,25 @@ TEST_F(MainWndTest, NextSelfTestWaitsForACancelledWorkerBeforeItTalksToTheInstru
     EXPECT_EQ(log->Count("SelfTest done"), 2);
 }
 
+// The close box while the next self test waits for a cancelled worker: the
+// wait runs inside the window, so the window must not go under it.
+TEST_F(MainWndTest, CloseBoxWhileAwaitingACancelledWorkerIsRefused) {
+    instr->holdSelfTest = true;
+    WhenShown<CSelfTestWaitDlg>([](CSelfTestWaitDlg* dlg) { dlg->reject(); });
+    wnd->OnCommand(kIdmSelfTest);
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        instr->holdSelfTest = false;
+    });
+    QPointer<CMainWnd> window(wnd);
+    QTimer::singleShot(50, wnd, [this] { wnd->close(); });
+    wnd->OnCommand(kIdmSelfTest);
+    release.join();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(app->mainWnd, wnd);
+    EXPECT_EQ(log->Count("SelfTest done"), 2);
+}
+
 TEST_F(MainWndTest, HelpContentsOpensTheShippedContentsPage) {
     wnd->OnCommand(kIdmHelpContents);
     auto* viewer = wnd->findChild<CHelpViewer*>();
