@@ -185,7 +185,15 @@ TEST_F(DiscoveryTest, CandidatesAndChoice) {
         std::vector<std::string> messages;
     };
     const std::string longIdn = std::string(kPrefix) + ",0,A.01.02";
+    // More candidates than any fixed table would hold, in the order found.
+    std::vector<Resource> many;
+    std::vector<std::string> manyNames;
+    for (int i = 0; i < 25; ++i) {
+        manyNames.push_back("VXI0::" + std::to_string(i + 1) + "::INSTR");
+        many.emplace_back(manyNames.back(), kVxi);
+    }
     const std::vector<Case> cases = {
+        {"25 instruments: every one is listed, in order", many, "", manyNames, manyNames[0], {}},
         {"VXI preferred over GPIB",
          {{"GPIB0::9::INSTR", kGpib, 0, 0, 0, longIdn}, {"VXI0::24::INSTR", kVxi}},
          "",
