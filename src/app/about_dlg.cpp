@@ -94,9 +94,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     QRect box = DluRect(0, 0, kWidth, kHeight);
     const int textLeft = DluToPixelsX(kTextLeft), margin = DluToPixelsX(6);
     for (QLabel* line : lines)
-        box.setWidth(std::max(box.width(),
-                              textLeft + line->fontMetrics().horizontalAdvance(line->text()) +
-                                  margin));
+        box.setWidth(std::max(
+            box.width(), textLeft + line->fontMetrics().horizontalAdvance(line->text()) + margin));
     for (QLabel* line : lines) line->resize(box.width() - textLeft - margin, line->height());
     setFixedSize(box.size());
 
