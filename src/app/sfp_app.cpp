@@ -68,15 +68,18 @@ CSfpApp* CSfpApp::Instance() { return qobject_cast<CSfpApp*>(QCoreApplication::i
 
 void CSfpApp::ApplyDialogColours() {
     // Light grey with black text for every dialog and message box.
+    // A disabled control keeps its grey text, or it would look usable.
     QPalette palette = QApplication::palette();
-    const QColor grey(192, 192, 192);
+    const QColor grey(192, 192, 192), greyText(128, 128, 128);
     palette.setColor(QPalette::Window, grey);
     palette.setColor(QPalette::Button, grey);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::ButtonText, Qt::black);
-    palette.setColor(QPalette::Text, Qt::black);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        palette.setColor(QPalette::Active, role, Qt::black);
+        palette.setColor(QPalette::Inactive, role, Qt::black);
+        palette.setColor(QPalette::Disabled, role, greyText);
+    }
     palette.setColor(QPalette::Light, Qt::white);
-    palette.setColor(QPalette::Dark, QColor(128, 128, 128));
+    palette.setColor(QPalette::Dark, greyText);
     QApplication::setPalette(palette);
 }
 

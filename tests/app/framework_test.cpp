@@ -1,6 +1,7 @@
 // Start-up, the registry of panel objects, the conversions and exit.
 #include <QGuiApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 
 #include "app/panel_conversions.h"
@@ -44,6 +45,33 @@ TEST_F(FrameworkTest, StartUpRegistersTheTenPanelsAndShowsTheMainPanel) {
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(wnd->pos(), QPoint((desktop.width() - panel.width()) / 2,
                                  (desktop.height() - panel.height()) / 2));
+}
+
+// Light grey with black text, and disabled controls still look disabled.
+TEST_F(FrameworkTest, DialogColoursKeepDisabledControlsGrey) {
+    const QPalette palette = QApplication::palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        EXPECT_EQ(palette.color(QPalette::Active, role).name(), "#c0c0c0");
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        EXPECT_EQ(palette.color(QPalette::Active, role).name(), "#000000") << role;
+        EXPECT_EQ(palette.color(QPalette::Inactive, role).name(), "#000000") << role;
+        EXPECT_EQ(palette.color(QPalette::Disabled, role).name(), "#808080") << role;
+    }
+    // Drawn: an enabled button's text is black, a disabled one's is not.
+    auto blackPixels = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.red() < 40 && c.green() < 40 && c.blue() < 40;
+            }
+        return count;
+    };
+    QPushButton button("Trigger", wnd->ClientArea());
+    button.resize(80, 24);
+    EXPECT_GT(blackPixels(button.grab().toImage()), 0);
+    button.setEnabled(false);
+    EXPECT_EQ(blackPixels(button.grab().toImage()), 0);
 }
 
 TEST_F(FrameworkTest, FindObjectMatchesNamesExactly) {
