@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <random>
 
 #include "sim_process.h"
 
@@ -108,6 +109,33 @@ TEST(SimServer, ServesSeveralClientsAndLogsWhatArrives) {
     EXPECT_EQ(lines.back(), "*OPC?");
     std::remove(log.c_str());
     rmdir(dir);
+}
+
+TEST(SimServer, GarbageAndAbandonedMessagesNeitherCrashNorStallIt) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    Client watcher(sim.Port());
+    ASSERT_TRUE(watcher.Connected());
+    std::mt19937 random(5830);
+    for (int round = 0; round < 3; ++round) {
+        {
+            Client noisy(sim.Port());
+            std::string noise(256 * 1024, '\0');
+            for (char& c : noise) c = static_cast<char>(random());
+            EXPECT_TRUE(noisy.Send(noise));
+        }  // gone without a newline
+        {
+            Client abandoning(sim.Port());  // a block that never arrives in full
+            EXPECT_TRUE(abandoning.Send("ALG:DEF 'A',#6100000/**/ x"));
+        }
+        {
+            Client hungUp(sim.Port());  // asks and leaves before the answer
+            EXPECT_TRUE(hungUp.Send("*TST?\nSENS:DATA:FIFO:ALL?\n"));
+        }
+        EXPECT_EQ(watcher.Ask("*OPC?"), "1") << "round " << round;
+    }
+    EXPECT_EQ(watcher.Ask("*IDN?").rfind("MARROWAY-KELTIC,K5830,", 0), 0u);
+    EXPECT_TRUE(sim.Stop());  // still ends cleanly on SIGTERM
 }
 
 TEST(SimServer, StopsOnSigtermAndRefusesBadOptions) {
