@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -161,7 +162,7 @@ KVD_EXPORT int32_t kvd5830_cmdReal64_Q(uint32_t session, const char* query, doub
 KVD_EXPORT int32_t kvd5830_readCVT_Q(uint32_t session, int32_t first, int32_t count,
                                      double* readings) {
     SESSION_OR_FAIL(session);
-    if (!readings || first < 0 || count < 1 || first + count > kCvtSize)
+    if (!readings || first < 0 || count < 1 || first >= kCvtSize || count > kCvtSize - first)
         return driver_status::kBadParameter;
     thread_local std::string query;
     query.assign("SENS:DATA:CVT? (@");
@@ -232,6 +233,8 @@ KVD_EXPORT int32_t kvd5830_downloadAlg(uint32_t session, const char* name, int32
     if (std::strncmp(source, kSourceMarker, std::strlen(kSourceMarker)) == 0) {
         text = source;
     } else {
+        std::error_code error;  // a directory opens, but reads as nothing
+        if (!std::filesystem::is_regular_file(source, error)) return driver_status::kUnreadableFile;
         std::ifstream file(source, std::ios::binary);
         if (!file) return driver_status::kUnreadableFile;
         std::stringstream content;

@@ -129,6 +129,7 @@ TEST_F(DriverStackTest, CvtReadGivesTheScannedChannels) {
 
     EXPECT_EQ(api().readCvt(session_, 505, 10, readings), driver_status::kBadParameter);
     EXPECT_EQ(api().readCvt(session_, 0, 0, readings), driver_status::kBadParameter);
+    EXPECT_EQ(api().readCvt(session_, 1, INT32_MAX, readings), driver_status::kBadParameter);
     // Text instead of a block: refused, and the reply does not linger.
     ASSERT_EQ(api().cmd(session_, "FORM ASC"), 0);
     EXPECT_EQ(api().readCvt(session_, 10, 2, readings), driver_status::kBadBlock);
@@ -222,8 +223,10 @@ TEST_F(DriverStackTest, AlgorithmDownloadFromTextAndFile) {
     std::ofstream(path) << "/* from a file */\nO2 = I101;\n";
     ASSERT_EQ(api().downloadAlg(session_, "ALG1", 0, text.c_str()), 0);
     ASSERT_EQ(api().downloadAlg(session_, "ALG2", 512, path.c_str()), 0);
-    EXPECT_EQ(api().downloadAlg(session_, "ALG3", 0, "/no/such/file.alg"),
-              driver_status::kUnreadableFile);
+    for (const std::string& unreadable : {std::string("/no/such/file.alg"), stack_.Directory()})
+        EXPECT_EQ(api().downloadAlg(session_, "ALG3", 0, unreadable.c_str()),
+                  driver_status::kUnreadableFile)
+            << unreadable;
     EXPECT_EQ(api().downloadAlg(session_, "BAD'NAME", 0, text.c_str()),
               driver_status::kBadParameter);
     std::remove(path.c_str());
@@ -260,7 +263,12 @@ TEST(DriverMessages, EveryStatusOfTheStackHasAText) {
                                 VI_ERROR_CONN_LOST,
                                 VI_ERROR_RSRC_NFOUND,
                                 VI_ERROR_ABORT,
-                                VI_ERROR_INV_OBJECT};
+                                VI_ERROR_INV_OBJECT,
+                                VI_ERROR_RSRC_LOCKED,  // from a vendor VISA
+                                VI_ERROR_RSRC_BUSY,
+                                VI_ERROR_NLISTENERS,
+                                VI_ERROR_LIBRARY_NFOUND,
+                                VI_SUCCESS_DEV_NPRESENT};
     for (int32_t status : statuses) {
         char message[256] = "";
         EXPECT_EQ(stack.Api().errorMessage(0, status, message), 0) << std::hex << status;
