@@ -69,7 +69,8 @@ private:
                 *text += (Below(2) ? ";" : ";:") + kSeeds[Below(kSeeds.size())];
                 break;
             case 4:  // a block header claiming any length
-                text->insert(at, "#" + std::to_string(1 + Below(9)) + std::to_string(Below(100000)));
+                text->insert(at,
+                             "#" + std::to_string(1 + Below(9)) + std::to_string(Below(100000)));
                 break;
             case 5:  // a run of one byte
                 text->insert(at, Below(300), AnyByte());
@@ -89,7 +90,9 @@ TEST(SimFuzz, MangledInputLeavesTheInstrumentAnswering) {
     options.fifoCapacity = 2000;
     InstrumentModel model(options);
     LineFramer framer(options.maxMessage);
-    Mangler mangler(20261218);
+    // Fixed unless shuffling: --gtest_shuffle --gtest_repeat=N tries N other seeds.
+    Mangler mangler(20261218u +
+                    static_cast<uint32_t>(::testing::UnitTest::GetInstance()->random_seed()));
     auto now = InstrumentModel::Clock::now();
     const std::regex errorEntry(R"(^[+-]?\d+,".*"$)");
     const std::regex statusByte(R"(^\d{1,3}$)");
@@ -111,8 +114,8 @@ TEST(SimFuzz, MangledInputLeavesTheInstrumentAnswering) {
             framer.Append(stream.data() + at, piece);
             at += piece;
             std::string message;
-            for (LineFramer::Result kind; (kind = framer.Next(&message)) !=
-                                          LineFramer::Result::kNone;) {
+            for (LineFramer::Result kind;
+                 (kind = framer.Next(&message)) != LineFramer::Result::kNone;) {
                 now += std::chrono::milliseconds(1);
                 if (kind == LineFramer::Result::kMessage) {
                     MessageResult r = model.Execute(message, now);
