@@ -32,7 +32,9 @@ bool ClientConnection::Receive() {
     for (;;) {
         LineFramer::Result kind = framer_.Next(&message);
         if (kind == LineFramer::Result::kNone) break;
-        if (kind == LineFramer::Result::kMessage && log_) log_->Write(message);
+        // A refused line that was not text still arrived as it stands; only an
+        // over-long one is not kept.
+        if (kind != LineFramer::Result::kTooLong && log_) log_->Write(message);
         if (kind == LineFramer::Result::kMessage && message.compare(0, 4, kClearPrefix) == 0)
             DeviceClear(message);
         else

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -107,6 +108,8 @@ TEST(SimServer, ServesSeveralClientsAndLogsWhatArrives) {
     EXPECT_EQ(lines[0], "trig:sour bus;:TRIG:SOUR?");
     EXPECT_EQ(lines[1], "TRIG:SOUR?");
     EXPECT_EQ(lines.back(), "*OPC?");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("TRIG:SOUR\x01\xff?", 12)),
+              lines.end());  // a refused line is logged as it came
     std::remove(log.c_str());
     rmdir(dir);
 }
