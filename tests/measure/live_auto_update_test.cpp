@@ -39,16 +39,13 @@ protected:
         const auto lines = stack->LogLines();
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
-    // The simulator logs a command after it has taken it, which may be after
-    // the sender has moved on: give it a moment.
-    int LoggedAtLeast(const std::string& line, int count) const {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        int seen = LogCount(line);
-        while (seen < count && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            seen = LogCount(line);
-        }
-        return seen;
+    // How often line is in the simulator's log, counted once the simulator has
+    // taken everything sent before: a command returns as soon as it is written,
+    // but a query's reply comes only after the earlier commands on the same
+    // connection were read (and logged). Only while no reader runs.
+    int Logged(const std::string& line) const {
+        live->GetOperCondition();
+        return LogCount(line);
     }
     // Every cell shows a number.
     void ExpectNumbers() {
@@ -69,8 +66,8 @@ TEST_F(LiveAutoUpdateTest, ImmediateTriggerReadsAndStops) {
     Toggle();
     ASSERT_TRUE(DrawnMore(3));
     ExpectNumbers();
-    EXPECT_GE(LoggedAtLeast("INIT", 3), 3);
-    EXPECT_GE(LoggedAtLeast("FORM PACK, 64", 3), 3);
+    EXPECT_GE(Logged("INIT"), 3);
+    EXPECT_GE(Logged("FORM PACK, 64"), 3);
 
     Toggle();
     TickNow();
@@ -101,8 +98,8 @@ TEST_F(LiveAutoUpdateTest, HeldMeasurementTriggeredFromThePanel) {
     EXPECT_EQ(dlg->GridDrawCount(), drawn);
 
     QTest::mouseClick(Button(kIdcTrigger), Qt::LeftButton);
-    EXPECT_EQ(LoggedAtLeast("TRIG:IMM", 1), 1);
     ASSERT_TRUE(DrawnMore(1));
+    EXPECT_EQ(Logged("TRIG:IMM"), 1);
     ExpectNumbers();
 
     // A panel switch pauses the cycle; the main panel restarts it from state 2.
@@ -121,7 +118,7 @@ TEST_F(LiveAutoUpdateTest, HeldMeasurementTriggeredFromThePanel) {
     TickNow();
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
     EXPECT_EQ(panel->readerState.load(), kReaderNone);
-    EXPECT_GE(LoggedAtLeast("ABORT", 1), 1);
+    EXPECT_GE(Logged("ABORT"), 1);
     EXPECT_EQ(live->GetOperCondition() & 16, 0);
     EXPECT_TRUE(messages.empty());
 }
@@ -148,7 +145,7 @@ TEST_F(LiveAutoUpdateTest, SingleReadingThroughTheTriggerWait) {
         Qt::LeftButton);
     TickNow();
     EXPECT_EQ(panel->trigWaitDlg, nullptr);
-    EXPECT_EQ(LoggedAtLeast("ABORT", 1), 1);
+    EXPECT_EQ(Logged("ABORT"), 1);
     EXPECT_EQ(live->GetOperCondition() & 16, 0);
 
     // The identification through the command window.
