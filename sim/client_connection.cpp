@@ -8,6 +8,8 @@
 namespace {
 constexpr const char* kClearPrefix = "&DCL";
 constexpr size_t kMaxOutput = 64u << 20;  // a client that never reads is dropped
+constexpr size_t kMaxQueued = 64u << 20;  // nor one that sends without end
+constexpr int kChunksPerRound = 16;
 }  // namespace
 
 ClientConnection::ClientConnection(int fd, InstrumentModel* model, MessageLog* log)
@@ -15,36 +17,48 @@ ClientConnection::ClientConnection(int fd, InstrumentModel* model, MessageLog* l
 
 ClientConnection::~ClientConnection() { ::close(fd_); }
 
+// Framed chunk by chunk, so that a client sending without pause never makes
+// the framer hold more than one message and one chunk; a few chunks a round,
+// so that such a client neither piles up messages nor keeps others waiting
+// (the rest is still there on the next round).
 bool ClientConnection::Receive() {
     char chunk[65536];
-    for (;;) {
+    for (int round = 0; round < kChunksPerRound; ++round) {
         ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
         if (got > 0) {
             framer_.Append(chunk, static_cast<size_t>(got));
-            if (static_cast<size_t>(got) < sizeof chunk) break;
+            TakeMessages();
+            if (queuedBytes_ > kMaxQueued) return false;  // floods while its replies are held
+            if (static_cast<size_t>(got) < sizeof chunk) return true;
             continue;
         }
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
         return false;  // closed or reset
-    }
-    std::string message;
-    for (;;) {
-        LineFramer::Result kind = framer_.Next(&message);
-        if (kind == LineFramer::Result::kNone) break;
-        // A refused line that was not text still arrived as it stands; only an
-        // over-long one is not kept.
-        if (kind != LineFramer::Result::kTooLong && log_) log_->Write(message);
-        if (kind == LineFramer::Result::kMessage && message.compare(0, 4, kClearPrefix) == 0)
-            DeviceClear(message);
-        else
-            queued_.push_back(Incoming{kind, message});
     }
     return true;
 }
 
+void ClientConnection::TakeMessages() {
+    std::string message;
+    for (;;) {
+        LineFramer::Result kind = framer_.Next(&message);
+        if (kind == LineFramer::Result::kNone) return;
+        // A refused line that was not text still arrived as it stands; only an
+        // over-long one is not kept.
+        if (kind != LineFramer::Result::kTooLong && log_) log_->Write(message);
+        if (kind == LineFramer::Result::kMessage && message.compare(0, 4, kClearPrefix) == 0) {
+            DeviceClear(message);
+        } else {
+            queuedBytes_ += message.size() + 1;
+            queued_.push_back(Incoming{kind, message});
+        }
+    }
+}
+
 void ClientConnection::DeviceClear(const std::string& line) {
     queued_.clear();
+    queuedBytes_ = 0;
     busy_ = holding_ = false;
     heldReply_.clear();
     output_ += line + "\n";
@@ -62,6 +76,7 @@ bool ClientConnection::Process(Clock::time_point now) {
         if (queued_.empty()) return true;
         Incoming next = std::move(queued_.front());
         queued_.pop_front();
+        queuedBytes_ -= next.text.size() + 1;
         MessageResult result;
         if (next.kind == LineFramer::Result::kMessage) {
             result = model_->Execute(next.text, now);

@@ -38,6 +38,7 @@ private:
         LineFramer::Result kind;
         std::string text;
     };
+    void TakeMessages();  // from the framer into the queue
     void DeviceClear(const std::string& line);
 
     int fd_;
@@ -45,6 +46,7 @@ private:
     MessageLog* log_;
     LineFramer framer_;
     std::deque<Incoming> queued_;
+    size_t queuedBytes_ = 0;
     std::string output_;
     bool busy_ = false;
     Clock::time_point busyUntil_;

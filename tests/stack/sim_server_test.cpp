@@ -141,6 +141,18 @@ TEST(SimServer, GarbageAndAbandonedMessagesNeitherCrashNorStallIt) {
     EXPECT_TRUE(sim.Stop());  // still ends cleanly on SIGTERM
 }
 
+TEST(SimServer, AClientFloodingWhileItsReplyIsHeldIsCutOff) {
+    SimProcess sim({"--test-time", "3000"});
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    Client flooding(sim.Port()), watcher(sim.Port());
+    ASSERT_TRUE(flooding.Connected() && watcher.Connected());
+    std::string flood = "*TST?\n";
+    while (flood.size() < (96u << 20)) flood += "*OPC?;*OPC?;*OPC?;*OPC?;*OPC?;*OPC?;*OPC?\n";
+    EXPECT_FALSE(flooding.Send(flood));  // the simulator hung up before taking it all
+    EXPECT_EQ(flooding.Line(), "<closed>");
+    EXPECT_EQ(watcher.Ask("*OPC?"), "1");
+}
+
 TEST(SimServer, StopsOnSigtermAndRefusesBadOptions) {
     SimProcess sim;
     ASSERT_TRUE(sim.Running());
