@@ -4,15 +4,7 @@
 
 #include "visa_api.h"
 
-struct VisaBinding {
-    ViOpenDefaultRMFn openDefaultRM = nullptr;
-    ViOpenFn open = nullptr;
-    ViCloseFn close = nullptr;
-    ViSetAttributeFn setAttribute = nullptr;
-    ViWriteFn write = nullptr;
-    ViReadFn read = nullptr;
-    ViClearFn clear = nullptr;
-
+struct VisaBinding : VisaFunctions {
     // The process's binding, or null when the library or a call is missing.
     static const VisaBinding* Get();
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 using ViStatus = int32_t;
 using ViUInt32 = uint32_t;
@@ -108,3 +109,36 @@ using ViSetAttributeFn = decltype(&viSetAttribute);
 using ViWriteFn = decltype(&viWrite);
 using ViReadFn = decltype(&viRead);
 using ViClearFn = decltype(&viClear);
+
+// The ten calls, bound from a loaded library. lookup(name) gives the address
+// of a symbol (dlsym, or a SharedLibrary's Function); false when one is missing.
+struct VisaFunctions {
+    ViOpenDefaultRMFn openDefaultRM = nullptr;
+    ViFindRsrcFn findRsrc = nullptr;
+    ViFindNextFn findNext = nullptr;
+    ViOpenFn open = nullptr;
+    ViCloseFn close = nullptr;
+    ViGetAttributeFn getAttribute = nullptr;
+    ViSetAttributeFn setAttribute = nullptr;
+    ViWriteFn write = nullptr;
+    ViReadFn read = nullptr;
+    ViClearFn clear = nullptr;
+
+    template <typename Lookup>
+    bool Bind(Lookup lookup) {
+        auto one = [&lookup](auto* call, const char* name) {
+            *call = reinterpret_cast<std::remove_pointer_t<decltype(call)>>(lookup(name));
+            return *call != nullptr;
+        };
+        bool all = one(&openDefaultRM, "viOpenDefaultRM");
+        all = one(&findRsrc, "viFindRsrc") && all;
+        all = one(&findNext, "viFindNext") && all;
+        all = one(&open, "viOpen") && all;
+        all = one(&close, "viClose") && all;
+        all = one(&getAttribute, "viGetAttribute") && all;
+        all = one(&setAttribute, "viSetAttribute") && all;
+        all = one(&write, "viWrite") && all;
+        all = one(&read, "viRead") && all;
+        return one(&clear, "viClear") && all;
+    }
+};

@@ -19,18 +19,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(sim_.Running()) << sim_.Error();
         ASSERT_TRUE(library_.Load(LiveStack::VisaLibraryPath())) << library_.Error();
-        openRM_ = library_.Function<ViOpenDefaultRMFn>("viOpenDefaultRM");
-        findRsrc_ = library_.Function<ViFindRsrcFn>("viFindRsrc");
-        findNext_ = library_.Function<ViFindNextFn>("viFindNext");
-        open_ = library_.Function<ViOpenFn>("viOpen");
-        close_ = library_.Function<ViCloseFn>("viClose");
-        getAttribute_ = library_.Function<ViGetAttributeFn>("viGetAttribute");
-        setAttribute_ = library_.Function<ViSetAttributeFn>("viSetAttribute");
-        write_ = library_.Function<ViWriteFn>("viWrite");
-        read_ = library_.Function<ViReadFn>("viRead");
-        clear_ = library_.Function<ViClearFn>("viClear");
-        ASSERT_TRUE(openRM_ && findRsrc_ && findNext_ && open_ && close_ && getAttribute_ &&
-                    setAttribute_ && write_ && read_ && clear_);
+        ASSERT_TRUE(visa_.Bind([this](const char* name) { return library_.Symbol(name); }));
         stopped_.Stop();
         table_ = std::string(tmpDir_) + "/resources.txt";
         std::ofstream(table_) << "# instruments of this test\n"
@@ -43,27 +32,27 @@ protected:
                               << "BROKEN::INSTR intf=2\n"  // no tcp= field: skipped
                               << stopped_.ResourceTableLine("VXI0::30::INSTR", "intf=2") << "\n";
         setenv("K5830_VISA_RESOURCES", table_.c_str(), 1);
-        ASSERT_EQ(openRM_(&rm_), VI_SUCCESS);
+        ASSERT_EQ(visa_.openDefaultRM(&rm_), VI_SUCCESS);
     }
     void TearDown() override {
-        if (rm_) close_(rm_);
+        if (rm_) visa_.close(rm_);
         std::remove(table_.c_str());
         rmdir(tmpDir_);
     }
     ViSession Open(const std::string& name) {
         ViSession vi = 0;
-        EXPECT_EQ(open_(rm_, name.c_str(), 0, 0, &vi), VI_SUCCESS) << name;
+        EXPECT_EQ(visa_.open(rm_, name.c_str(), 0, 0, &vi), VI_SUCCESS) << name;
         return vi;
     }
     ViStatus Write(ViSession vi, const std::string& text) {
         ViUInt32 written = 0;
-        return write_(vi, reinterpret_cast<const ViByte*>(text.data()),
-                      static_cast<ViUInt32>(text.size()), &written);
+        return visa_.write(vi, reinterpret_cast<const ViByte*>(text.data()),
+                           static_cast<ViUInt32>(text.size()), &written);
     }
     ViStatus Read(ViSession vi, ViUInt32 count, std::string* text) {
         std::string buffer(count, '\0');
         ViUInt32 got = 0;
-        ViStatus status = read_(vi, reinterpret_cast<ViByte*>(&buffer[0]), count, &got);
+        ViStatus status = visa_.read(vi, reinterpret_cast<ViByte*>(&buffer[0]), count, &got);
         *text = buffer.substr(0, got);
         return status;
     }
@@ -74,16 +63,7 @@ protected:
     const char* made_ = mkdtemp(tmpDir_);
     std::string table_;
     SharedLibrary library_;
-    ViOpenDefaultRMFn openRM_ = nullptr;
-    ViFindRsrcFn findRsrc_ = nullptr;
-    ViFindNextFn findNext_ = nullptr;
-    ViOpenFn open_ = nullptr;
-    ViCloseFn close_ = nullptr;
-    ViGetAttributeFn getAttribute_ = nullptr;
-    ViSetAttributeFn setAttribute_ = nullptr;
-    ViWriteFn write_ = nullptr;
-    ViReadFn read_ = nullptr;
-    ViClearFn clear_ = nullptr;
+    VisaFunctions visa_;
     ViSession rm_ = 0;
 };
 
@@ -102,13 +82,13 @@ TEST_F(VisaLibraryTest, SearchListsTheTableInFileOrder) {
         ViFindList list = 0;
         ViUInt32 count = 99;
         char name[VI_FIND_BUFLEN] = "";
-        ViStatus status = findRsrc_(rm_, c.expression, &list, &count, name);
+        ViStatus status = visa_.findRsrc(rm_, c.expression, &list, &count, name);
         std::vector<std::string> found;
         if (status == VI_SUCCESS) {
             found.push_back(name);
-            while (findNext_(list, name) == VI_SUCCESS) found.push_back(name);
-            EXPECT_EQ(findNext_(list, name), VI_ERROR_RSRC_NFOUND);
-            EXPECT_EQ(close_(list), VI_SUCCESS);
+            while (visa_.findNext(list, name) == VI_SUCCESS) found.push_back(name);
+            EXPECT_EQ(visa_.findNext(list, name), VI_ERROR_RSRC_NFOUND);
+            EXPECT_EQ(visa_.close(list), VI_SUCCESS);
         } else {
             EXPECT_EQ(status, VI_ERROR_RSRC_NFOUND) << c.expression;
             EXPECT_EQ(count, 0u);
@@ -139,19 +119,19 @@ TEST_F(VisaLibraryTest, AttributesComeFromTheTable) {
     };
     for (const auto& c : cases) {
         ViUInt16 value = 0;
-        EXPECT_EQ(getAttribute_(c.session, c.attribute, &value), c.status)
+        EXPECT_EQ(visa_.getAttribute(c.session, c.attribute, &value), c.status)
             << std::hex << c.attribute;
         if (c.status == VI_SUCCESS) {
             EXPECT_EQ(value, c.value) << std::hex << c.attribute;
         }
     }
     ViUInt32 timeout = 0;
-    EXPECT_EQ(setAttribute_(vxi, VI_ATTR_TMO_VALUE, 1234), VI_SUCCESS);
-    EXPECT_EQ(getAttribute_(vxi, VI_ATTR_TMO_VALUE, &timeout), VI_SUCCESS);
+    EXPECT_EQ(visa_.setAttribute(vxi, VI_ATTR_TMO_VALUE, 1234), VI_SUCCESS);
+    EXPECT_EQ(visa_.getAttribute(vxi, VI_ATTR_TMO_VALUE, &timeout), VI_SUCCESS);
     EXPECT_EQ(timeout, 1234u);
-    EXPECT_EQ(setAttribute_(vxi, VI_ATTR_MANF_ID, 1), VI_ERROR_ATTR_READONLY);
-    for (ViSession s : {vxi, gpib, socket}) EXPECT_EQ(close_(s), VI_SUCCESS);
-    EXPECT_EQ(close_(vxi), VI_ERROR_INV_OBJECT);
+    EXPECT_EQ(visa_.setAttribute(vxi, VI_ATTR_MANF_ID, 1), VI_ERROR_ATTR_READONLY);
+    for (ViSession s : {vxi, gpib, socket}) EXPECT_EQ(visa_.close(s), VI_SUCCESS);
+    EXPECT_EQ(visa_.close(vxi), VI_ERROR_INV_OBJECT);
 }
 
 TEST_F(VisaLibraryTest, OpenFailsForUnknownOrUnreachableResources) {
@@ -161,7 +141,7 @@ TEST_F(VisaLibraryTest, OpenFailsForUnknownOrUnreachableResources) {
         "TCPIP0::127.0.0.1::notaport::SOCKET"};
     for (const auto& name : names) {
         ViSession vi = 55;
-        EXPECT_EQ(open_(rm_, name.c_str(), 0, 0, &vi), VI_ERROR_RSRC_NFOUND) << name;
+        EXPECT_EQ(visa_.open(rm_, name.c_str(), 0, 0, &vi), VI_ERROR_RSRC_NFOUND) << name;
         EXPECT_EQ(vi, 0u) << name;
     }
 }
@@ -183,17 +163,17 @@ TEST_F(VisaLibraryTest, ReadsEndAtTheirTermination) {
     ASSERT_EQ(Write(instr, "*IDN?"), VI_SUCCESS);
     EXPECT_EQ(Read(instr, 100, &text), VI_SUCCESS);
     EXPECT_EQ(text.rfind("MARROWAY-KELTIC,K5830", 0), 0u);
-    ASSERT_EQ(setAttribute_(instr, VI_ATTR_SEND_END_EN, VI_FALSE), VI_SUCCESS);
+    ASSERT_EQ(visa_.setAttribute(instr, VI_ATTR_SEND_END_EN, VI_FALSE), VI_SUCCESS);
     ASSERT_EQ(Write(instr, "TRIG:"), VI_SUCCESS);
     ASSERT_EQ(Write(instr, "SOUR?\n"), VI_SUCCESS);
     EXPECT_EQ(Read(instr, 100, &text), VI_SUCCESS);
     EXPECT_EQ(text, "IMM\n");
     // A socket stops at the termination character only when told to.
-    ASSERT_EQ(setAttribute_(socket, VI_ATTR_TMO_VALUE, 300), VI_SUCCESS);
+    ASSERT_EQ(visa_.setAttribute(socket, VI_ATTR_TMO_VALUE, 300), VI_SUCCESS);
     ASSERT_EQ(Write(socket, "TRIG:SOUR?\n"), VI_SUCCESS);
     EXPECT_EQ(Read(socket, 100, &text), VI_ERROR_TMO);
     EXPECT_EQ(text, "IMM\n");
-    ASSERT_EQ(setAttribute_(socket, VI_ATTR_TERMCHAR_EN, VI_TRUE), VI_SUCCESS);
+    ASSERT_EQ(visa_.setAttribute(socket, VI_ATTR_TERMCHAR_EN, VI_TRUE), VI_SUCCESS);
     ASSERT_EQ(Write(socket, "TRIG:SOUR?\n"), VI_SUCCESS);
     EXPECT_EQ(Read(socket, 100, &text), VI_SUCCESS_TERM_CHAR);
     EXPECT_EQ(text, "IMM\n");
@@ -201,7 +181,7 @@ TEST_F(VisaLibraryTest, ReadsEndAtTheirTermination) {
 
 TEST_F(VisaLibraryTest, SilenceTimesOutAndADroppedLinkIsLost) {
     ViSession vi = Open("VXI0::24::INSTR");
-    ASSERT_EQ(setAttribute_(vi, VI_ATTR_TMO_VALUE, 150), VI_SUCCESS);
+    ASSERT_EQ(visa_.setAttribute(vi, VI_ATTR_TMO_VALUE, 150), VI_SUCCESS);
     ASSERT_EQ(Write(vi, "SIM:SIL ON;*IDN?\n"), VI_SUCCESS);
     std::string text;
     auto start = std::chrono::steady_clock::now();
@@ -209,11 +189,11 @@ TEST_F(VisaLibraryTest, SilenceTimesOutAndADroppedLinkIsLost) {
     auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(140));
     EXPECT_LT(waited, std::chrono::milliseconds(3000));
-    EXPECT_EQ(clear_(vi), VI_SUCCESS);  // the clear still gets through
+    EXPECT_EQ(visa_.clear(vi), VI_SUCCESS);  // the clear still gets through
     ASSERT_EQ(Write(vi, "SIM:SIL OFF;:SIM:DROP\n"), VI_SUCCESS);
     EXPECT_EQ(Read(vi, 100, &text), VI_ERROR_CONN_LOST);
     EXPECT_EQ(Write(vi, "*IDN?\n"), VI_ERROR_CONN_LOST);
-    EXPECT_EQ(close_(vi), VI_SUCCESS);
+    EXPECT_EQ(visa_.close(vi), VI_SUCCESS);
 }
 
 }  // namespace
