@@ -134,28 +134,32 @@ KVD_EXPORT int32_t kvd5830_cmdString_Q(uint32_t session, const char* query, int3
     return status;
 }
 
-KVD_EXPORT int32_t kvd5830_cmdInt32_Q(uint32_t session, const char* query, int32_t* value) {
+namespace {
+
+// A query whose reply must be a number of type T; any other reply is a bad
+// reply, and *value keeps what it held.
+template <typename T>
+int32_t NumberQuery(uint32_t session, const char* query, T* value,
+                    bool (*parse)(const std::string&, T*)) {
     SESSION_OR_FAIL(session);
     if (!query || !value) return driver_status::kBadParameter;
     std::string text;
     int32_t status = s->Query(query, &text);
     if (status < 0) return status;
-    int32_t parsed = 0;
-    if (!reply_parsing::ToInt32(text, &parsed)) return driver_status::kBadReply;
+    T parsed{};
+    if (!parse(text, &parsed)) return driver_status::kBadReply;
     *value = parsed;
     return status;
 }
 
+}  // namespace
+
+KVD_EXPORT int32_t kvd5830_cmdInt32_Q(uint32_t session, const char* query, int32_t* value) {
+    return NumberQuery(session, query, value, reply_parsing::ToInt32);
+}
+
 KVD_EXPORT int32_t kvd5830_cmdReal64_Q(uint32_t session, const char* query, double* value) {
-    SESSION_OR_FAIL(session);
-    if (!query || !value) return driver_status::kBadParameter;
-    std::string text;
-    int32_t status = s->Query(query, &text);
-    if (status < 0) return status;
-    double parsed = 0;
-    if (!reply_parsing::ToReal64(text, &parsed)) return driver_status::kBadReply;
-    *value = parsed;
-    return status;
+    return NumberQuery(session, query, value, reply_parsing::ToReal64);
 }
 
 // Elements first .. first + count - 1 of the current value table.
