@@ -191,7 +191,7 @@ TEST_F(DriverStackTest, DeviceClearCancelsASelfTestWaitingInAnotherThread) {
         char message[256];
         status = api().selfTest(session_, &result, message);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(stack_.WaitForLogLine("*TST?", 5000));  // the worker is at its read
     EXPECT_EQ(api().dcl(session_), 0);
     worker.join();
     EXPECT_EQ(status, VI_ERROR_ABORT);

@@ -358,8 +358,8 @@ TEST(DrvInstrSelfTestCancel, DeviceClearEndsTheSelfTestWaitingInAWorker) {
             failed = true;
         }
     });
-    while (!instr.GetInProgress()) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the worker is in the read
+    EXPECT_TRUE(stack.WaitForLogLine("*TST?", 5000));  // the worker is at its read
+    EXPECT_TRUE(instr.GetInProgress());
     instr.SetInProgress(0);
     EXPECT_NO_THROW(instr.DeviceClear());
     worker.join();

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -78,6 +79,16 @@ std::vector<std::string> LiveStack::LogLines() const {
     std::string line;
     while (std::getline(file, line)) lines.push_back(line);
     return lines;
+}
+
+bool LiveStack::WaitForLogLine(const std::string& line, int timeoutMs) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        auto lines = LogLines();
+        if (std::find(lines.begin(), lines.end(), line) != lines.end()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 uint32_t LiveStack::Open(uint16_t reset) {

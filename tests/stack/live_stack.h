@@ -48,6 +48,8 @@ public:
     const std::string& Directory() const { return directory_; }
     // The lines the simulator received so far.
     std::vector<std::string> LogLines() const;
+    // Waits until the simulator has received line; false after timeoutMs.
+    bool WaitForLogLine(const std::string& line, int timeoutMs) const;
     // Opens kResource with kvd5830_init; 0 when that failed.
     uint32_t Open(uint16_t reset = 0);
 

@@ -2,8 +2,6 @@
 // errors, the measurement model and the framing of received bytes.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "ieee_block.h"
 #include "instrument_model.h"
 #include "line_framer.h"
@@ -13,13 +11,14 @@ namespace {
 class SimModelTest : public ::testing::Test {
 protected:
     std::string Ask(const std::string& message) {
-        MessageResult r = model_.Execute(message, InstrumentModel::Clock::now());
+        MessageResult r = model_.Execute(message, now_);
         return r.hasResponse ? r.response : "<none>";
     }
     std::string NextError() { return Ask("SYST:ERR?"); }
 
     SimOptions options_;
     InstrumentModel model_{options_};
+    InstrumentModel::Clock::time_point now_ = InstrumentModel::Clock::now();  // moved on by hand
 };
 
 TEST_F(SimModelTest, HeadersTakeShortAndLongFormsInAnyCase) {
@@ -115,10 +114,14 @@ TEST_F(SimModelTest, MeasurementFillsCvtAndFifoAndHonoursTriggers) {
     Ask("FORM ASC");
     EXPECT_EQ(Ask("SENS:DATA:CVT? (@9,10)"), "9.910000E+37,2.000000E-03");
 
-    // The timer: three scans 50 ms apart, then the measurement ends by itself.
+    // The timer: three scans 50 ms apart (the first at once), then the
+    // measurement ends by itself.
     Ask("SENS:DATA:FIFO:RESET;TRIG:SOUR TIM;TRIG:TIM 0.05;TRIG:COUNT 3;INIT");
     EXPECT_EQ(Ask("STAT:OPER:COND?"), "16");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    now_ += std::chrono::milliseconds(70);
+    EXPECT_EQ(Ask("SENS:DATA:FIFO:COUN?"), "8");  // two scans so far
+    EXPECT_EQ(Ask("STAT:OPER:COND?"), "16");
+    now_ += std::chrono::milliseconds(40);
     EXPECT_EQ(Ask("STAT:OPER:COND?"), "0");
     EXPECT_EQ(Ask("SENS:DATA:FIFO:COUN?"), "12");
 
