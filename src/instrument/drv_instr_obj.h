@@ -244,7 +244,12 @@ private:
 
 template <typename DriverCall>
 int32_t CDrvInstrObj::Guarded(DriverCall&& call) {
-    lastStatus_.store(0);
+    // A failure still waiting for its caller's TakeLastStatus (another
+    // thread's refusal, the reader's failure) must not be wiped out by the
+    // start of this call; only a leftover success status is cleared.
+    int32_t previous = lastStatus_.load();
+    while (previous > 0 && !lastStatus_.compare_exchange_weak(previous, 0)) {
+    }
     if (!TryEnterOperation()) Refuse();
     int32_t status;
     {

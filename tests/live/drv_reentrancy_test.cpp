@@ -62,6 +62,18 @@ TEST_F(LiveInstrTest, OverlappingOperationsAreRefused) {
     EXPECT_EQ(instr->GetInProgress(), 0);
     EXPECT_EQ(instr->TakeLastStatus(), kReentrant);
 
+    // Nor is it wiped out by the next call the other thread starts before the
+    // refused caller takes it (a reader polling back to back).
+    rec->BlockNext();
+    std::thread again([&] { instr->GetTrigSource(); });
+    ASSERT_TRUE(rec->WaitBlocked());
+    EXPECT_THROW(instr->Initiate(), InstrFailure);
+    rec->Release();
+    again.join();
+    std::thread next([&] { instr->GetTrigSource(); });
+    next.join();
+    EXPECT_EQ(instr->TakeLastStatus(), kReentrant);
+
     // Both threads work normally afterwards.
     rec->Script("int *OPC?", "1");
     EXPECT_EQ(instr->QueryOpc(), 1);
