@@ -90,6 +90,11 @@ TEST_F(DriverStackTest, QueriesGiveRepliesCutToSizeWithoutLeaking) {
     EXPECT_EQ(number, 12345);
     EXPECT_EQ(real, 2.5);
     EXPECT_EQ(Query("TRIG:SOUR?"), "BUS");
+
+    // A reply many reads long (2000 readings as text) is drained as well.
+    ASSERT_EQ(api().cmd(session_, "FORM ASC;SIM:FIFO:FILL 2000"), 0);
+    EXPECT_EQ(Query("SENS:DATA:FIFO:ALL?", 14), "1.000000E-03,");
+    EXPECT_EQ(Query("TRIG:SOUR?"), "BUS");
 }
 
 TEST_F(DriverStackTest, ErrorDetectionReportsQueuedErrorsAndLeavesThemQueued) {
