@@ -12,7 +12,9 @@ namespace {
 bool ParseNumber(const std::string& text, long min, long max, long* out) {
     if (text.empty()) return false;
     char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 0);
+    // Decimal, or hexadecimal after 0x; a leading zero does not make octal.
+    bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    long value = std::strtol(text.c_str(), &end, hex ? 16 : 10);
     if (*end != '\0' || value < min || value > max) return false;
     *out = value;
     return true;

@@ -17,10 +17,11 @@ TEST(ResourceTable, RowsKeepFileOrderAndBadRowsAreNamed) {
         "VXI0::26::INSTR tcp=127.0.0.1:99999\n"
         "VXI0::27::INSTR tcp=127.0.0.1:5027 manf=70000\n"
         "VXI0::28::INSTR tcp=127.0.0.1:5028 colour=red\n"
-        "vxi0::24::instr tcp=127.0.0.1:5029\n";
+        "vxi0::24::instr tcp=127.0.0.1:5029\n"
+        "VXI0::30::INSTR tcp=127.0.0.1:5030 manf=0x0FFF model=0965 slot=09\n";
     std::vector<std::string> errors;
     ResourceTable table = ResourceTable::Parse(text, &errors);
-    ASSERT_EQ(table.Rows().size(), 2u);
+    ASSERT_EQ(table.Rows().size(), 3u);
     const ResourceRow& vxi = table.Rows()[0];
     EXPECT_EQ(vxi.name, "VXI0::24::INSTR");
     EXPECT_EQ(vxi.host, "127.0.0.1");
@@ -34,6 +35,10 @@ TEST(ResourceTable, RowsKeepFileOrderAndBadRowsAreNamed) {
     EXPECT_FALSE(gpib.manufacturerId.has_value());
     EXPECT_EQ(table.Find("gpib0::9::instr"), &gpib);
     EXPECT_EQ(table.Find("GPIB0::10::INSTR"), nullptr);
+    const ResourceRow& zeros = table.Rows()[2];  // leading zeros are decimal, 0x is hex
+    EXPECT_EQ(zeros.manufacturerId, 4095);
+    EXPECT_EQ(zeros.modelCode, 965);
+    EXPECT_EQ(zeros.slot, 9);
     const std::vector<std::string> expected = {
         "line 5: row has no tcp=host:port",      "line 6: tcp= needs host:port",
         "line 7: manf= needs a number 0..65535", "line 8: unknown field 'colour'",
