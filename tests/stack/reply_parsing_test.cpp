@@ -4,16 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
+template <typename T>
+struct NumberCase {
+    const char* reply;
+    bool ok;
+    T value;
+};
+
+// Each reply through parse; a refused one leaves the value as it was.
+template <typename T>
+void CheckNumbers(bool (*parse)(const std::string&, T*), const std::vector<NumberCase<T>>& cases) {
+    for (const auto& c : cases) {
+        T value = 99;
+        EXPECT_EQ(parse(c.reply, &value), c.ok) << c.reply;
+        EXPECT_EQ(value, c.ok ? c.value : 99) << c.reply;
+    }
+}
+
 TEST(ReplyParsing, IntegersAcceptWholeNumbersOnly) {
-    struct Case {
-        const char* reply;
-        bool ok;
-        int32_t value;
-    };
-    const Case cases[] = {
+    const std::vector<NumberCase<int32_t>> cases = {
         {"16", true, 16},
         {" +16 \r", true, 16},
         {"-3", true, -3},
@@ -27,28 +40,15 @@ TEST(ReplyParsing, IntegersAcceptWholeNumbersOnly) {
         {"INF", false, 0},
         {"9.91E37", false, 0},
     };
-    for (const auto& c : cases) {
-        int32_t value = 99;
-        EXPECT_EQ(reply_parsing::ToInt32(c.reply, &value), c.ok) << c.reply;
-        EXPECT_EQ(value, c.ok ? c.value : 99) << c.reply;
-    }
+    CheckNumbers(reply_parsing::ToInt32, cases);
 }
 
 TEST(ReplyParsing, RealsAcceptFiniteNumbersOnly) {
-    struct Case {
-        const char* reply;
-        bool ok;
-        double value;
-    };
-    const Case cases[] = {
+    const std::vector<NumberCase<double>> cases = {
         {"0.001", true, 0.001}, {" 9.91E37\n", true, 9.91e37}, {"-2", true, -2}, {"nan", false, 0},
         {"INF", false, 0},      {"1e999", false, 0},           {"", false, 0},   {"3 V", false, 0},
     };
-    for (const auto& c : cases) {
-        double value = 42;
-        EXPECT_EQ(reply_parsing::ToReal64(c.reply, &value), c.ok) << c.reply;
-        EXPECT_EQ(value, c.ok ? c.value : 42) << c.reply;
-    }
+    CheckNumbers(reply_parsing::ToReal64, cases);
 }
 
 TEST(ReplyParsing, ErrorEntriesLoseTheirQuotes) {
