@@ -159,7 +159,7 @@ TEST_F(AutoUpdateTest, ClosingWithAReaderRunningLeavesNoThread) {
     CMainWnd::autoUpdateOn = false;
     App()->readingState = kReadingIdle;
     App()->CloseMainWindow();
-    panel = nullptr;
+    started = false;  // closed here already
     EXPECT_EQ(RecordingInstr::abortsEver.load(), aborts + 1);
 }
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -21,7 +23,9 @@
 #include "platform/tick_count.h"
 #include "recording_instr.h"
 
-class Pan1Fixture : public ::testing::Test {
+// Starts the program over an instrument with every message box recorded,
+// and closes it again; the ticks come from the test, not from timer 1.
+class MeasureAppFixture : public ::testing::Test {
 protected:
     // Starts the program; script runs on the instrument before the first panel.
     void Start(const std::function<void(RecordingInstr&)>& script = {}) {
@@ -38,16 +42,15 @@ protected:
             return MsgAnswer::Ok;
         });
         ASSERT_TRUE(App()->StartWithInstrument(std::move(instrument)));
-        // The ticks come from the test, not from timer 1.
         App()->mainWnd->StopTickTimer();
-        panel = App()->mainPanel;
-        ASSERT_NE(panel, nullptr);
-        dlg = panel->Dlg();
-        ASSERT_NE(dlg, nullptr);
+        started = true;
+        Started();
     }
+    // What a fixture finds once the program runs.
+    virtual void Started() {}
 
     void TearDown() override {
-        if (panel) {
+        if (started) {
             // The program refuses to close while auto update is on.
             App()->readingState = kReadingIdle;
             App()->CloseMainWindow();
@@ -56,6 +59,26 @@ protected:
     }
 
     static CSfpApp* App() { return CSfpApp::Instance(); }
+
+    int MessageCount(const std::string& text) const {
+        return static_cast<int>(std::count(messages.begin(), messages.end(), text));
+    }
+
+    RecordingInstr* instr = nullptr;
+    bool started = false;
+    std::vector<std::string> messages;
+    MessageHandler previousHandler;
+};
+
+// The main panel of the started program, its ticks driven directly.
+class Pan1Fixture : public MeasureAppFixture {
+protected:
+    void Started() override {
+        panel = App()->mainPanel;
+        ASSERT_NE(panel, nullptr);
+        dlg = panel->Dlg();
+        ASSERT_NE(dlg, nullptr);
+    }
 
     template <typename T>
     T* Control(int id) const {
@@ -107,13 +130,6 @@ protected:
         }
         return cells;
     }
-    int MessageCount(const std::string& text) const {
-        return static_cast<int>(std::count(messages.begin(), messages.end(), text));
-    }
-
-    RecordingInstr* instr = nullptr;
     CPan1Obj* panel = nullptr;
     CPan1Dlg* dlg = nullptr;
-    std::vector<std::string> messages;
-    MessageHandler previousHandler;
 };

@@ -11,7 +11,7 @@
 #include "panels/measure/stat_dlg.h"
 #include "panels/measure/stat_obj.h"
 #include "platform/message_box.h"
-#include "recording_instr.h"
+#include "pan1_fixture.h"
 #include "resources/app_ids.h"
 #include "resources/measure_ids.h"
 #include "resources/string_table.h"
@@ -21,32 +21,14 @@ namespace {
 constexpr int kBitIds[] = {kIdcBitLostCal,  kIdcBitTrgFast, kIdcBitFifoOvl,
                            kIdcBitOverVolt, kIdcBitVmeOvl,  kIdcBitSetup};
 
-class StatTest : public ::testing::Test {
+class StatTest : public MeasureAppFixture {
 protected:
-    void Start(const std::function<void(RecordingInstr&)>& script = {}) {
-        auto instrument = std::make_unique<RecordingInstr>();
-        instr = instrument.get();
-        if (script) script(*instr);
-        StartWith(std::move(instrument));
-    }
-    void StartWith(std::unique_ptr<CInstrObj> instrument) {
-        previousHandler = SetMessageHandler([this](const std::string& text, MsgButtons) {
-            messages.push_back(text);
-            return MsgAnswer::Ok;
-        });
-        ASSERT_TRUE(CSfpApp::Instance()->StartWithInstrument(std::move(instrument)));
-        // The ticks come from the test, not from timer 1.
-        CSfpApp::Instance()->mainWnd->StopTickTimer();
-        started = true;
-        panel = qobject_cast<CStatObj*>(CSfpApp::Instance()->FindObject(LoadString(6)));
+    void Started() override {
+        panel = qobject_cast<CStatObj*>(App()->FindObject(LoadString(6)));
         ASSERT_NE(panel, nullptr);
-        CSfpApp::Instance()->mainWnd->OnCommand(kIdmStatus);
+        App()->mainWnd->OnCommand(kIdmStatus);
         dlg = qobject_cast<CStatDlg*>(panel->dialog.data());
         ASSERT_NE(dlg, nullptr);
-    }
-    void TearDown() override {
-        if (started) CSfpApp::Instance()->CloseMainWindow();
-        SetMessageHandler(previousHandler);
     }
     std::string Box(int id) const {
         auto* box = dlg->findChild<CReadout*>(QString::number(id));
@@ -61,12 +43,8 @@ protected:
         QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(id)), Qt::LeftButton);
     }
 
-    RecordingInstr* instr = nullptr;
     CStatObj* panel = nullptr;
     CStatDlg* dlg = nullptr;
-    bool started = false;
-    std::vector<std::string> messages;
-    MessageHandler previousHandler;
 };
 
 struct QuesCase {
