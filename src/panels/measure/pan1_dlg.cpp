@@ -25,6 +25,7 @@
 #include "common/report_instr_status.h"
 #include "instrument/instr_obj.h"
 #include "panels/measure/pan1_obj.h"
+#include "panels/measure/placed_control.h"
 #include "panels/trigger/trig_wait_dlg.h"
 #include "platform/message_box.h"
 #include "platform/tick_count.h"
@@ -45,10 +46,6 @@ const char* const kSendError = "ERROR sending command";
 
 CInstrObj* Instrument() { return CSfpApp::Instance()->instrument.get(); }
 std::atomic<int32_t>& AppReadingState() { return CSfpApp::Instance()->readingState; }
-
-bool Measuring(CInstrObj* instrument) {
-    return (instrument->GetOperCondition() & CPan1Obj::kMeasuringBit) != 0;
-}
 
 // Only these two sources wait for a software trigger; the reply is compared
 // exactly, so "hold" does not count.
@@ -79,20 +76,6 @@ bool HasFocusIn(QWidget* focus, QWidget* field) {
     return focus && (focus == field || field->isAncestorOf(focus));
 }
 
-QLabel* AddLabel(QWidget* parent, const char* text, const QRect& rect, int id = -1) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(rect);
-    if (id >= 0) label->setObjectName(QString::number(id));
-    return label;
-}
-
-template <typename T>
-T* Named(T* widget, int id, const QRect& rect) {
-    widget->setObjectName(QString::number(id));
-    widget->setGeometry(rect);
-    return widget;
-}
-
 }  // namespace
 
 CPan1Dlg::CPan1Dlg(CPan1Obj* owner, QWidget* parent) : QDialog(parent), panel_(owner) {
@@ -115,45 +98,45 @@ void CPan1Dlg::BuildControls() {
 
     // Title area: raised teal frame, the two pictures, the instrument's name.
     titleFrame_ = new CReadout(teal, black, highlight, shadow, 1);
-    titleFrame_->Subclass(Named(new QWidget(this), kIdcTitleFrame, DluRect(4, 4, 252, 46)));
+    titleFrame_->Subclass(Placed(new QWidget(this), kIdcTitleFrame, DluRect(4, 4, 252, 46)));
     logo_ = new CBitmapPane(104);
-    logo_->Subclass(Named(new QWidget(this), kIdcLogo, DluRect(8, 8, 86, 24)));
+    logo_->Subclass(Placed(new QWidget(this), kIdcLogo, DluRect(8, 8, 86, 24)));
     emblem_ = new CBitmapPane(105);
-    emblem_->Subclass(Named(new QWidget(this), kIdcEmblem, DluRect(198, 8, 52, 26)));
+    emblem_->Subclass(Placed(new QWidget(this), kIdcEmblem, DluRect(198, 8, 52, 26)));
     title_ = new CReadout(teal, black, shadow, highlight, 0);
-    title_->Subclass(Named(new QWidget(this), kIdcTitle, DluRect(8, 34, 244, 12)));
+    title_->Subclass(Placed(new QWidget(this), kIdcTitle, DluRect(8, 34, 244, 12)));
     title_->SetSystemFont();
     title_->SetText(LoadString(kTitleString));
 
     // Instrument line: sunken grey frame with address, slot and the lamp.
     instrFrame_ = new CReadout(grey, black, shadow, highlight, 1);
-    instrFrame_->Subclass(Named(new QWidget(this), kIdcInstrFrame, DluRect(4, 54, 252, 22)));
+    instrFrame_->Subclass(Placed(new QWidget(this), kIdcInstrFrame, DluRect(4, 54, 252, 22)));
     AddLabel(this, "Instrument:", DluRect(9, 61, 40, 8), kIdcInstrLabel);
     address_ = new CReadout(white, black, shadow, highlight, 1);
-    address_->Subclass(Named(new QWidget(this), kIdcAddress, DluRect(50, 58, 110, 14)));
+    address_->Subclass(Placed(new QWidget(this), kIdcAddress, DluRect(50, 58, 110, 14)));
     slotLabel_ = AddLabel(this, "Slot:", DluRect(165, 61, 18, 8), kIdcSlotLabel);
     slot_ = new CReadout(white, black, shadow, highlight, 1);
-    slot_->Subclass(Named(new QWidget(this), kIdcSlot, DluRect(184, 58, 24, 14)));
+    slot_->Subclass(Placed(new QWidget(this), kIdcSlot, DluRect(184, 58, 24, 14)));
     lamp_ = new CLampButton(CSfpApp::Instance()->activeColour, kLampBackground);
-    lamp_->Subclass(Named(new QPushButton(this), kIdcActiveLamp, DluRect(212, 58, 14, 14)));
+    lamp_->Subclass(Placed(new QPushButton(this), kIdcActiveLamp, DluRect(212, 58, 14, 14)));
     AddLabel(this, "Active", DluRect(228, 61, 24, 8));
 
     // Readings: caption and the grid drawn below it.
     caption_ = new CReadout(grey, kPaletteBlue, black, black, 1);
-    caption_->Subclass(Named(new QWidget(this), kIdcCvtCaption, DluRect(4, 80, 252, 12)));
+    caption_->Subclass(Placed(new QWidget(this), kIdcCvtCaption, DluRect(4, 80, 252, 12)));
     caption_->SetFontOwner(this);
 
     AddLabel(this, "Enter scan list channels:", DluRect(4, 130, 90, 8));
-    scanEdit_ = Named(new QLineEdit(this), kIdcScanList, DluRect(96, 128, 160, 12));
+    scanEdit_ = Placed(new QLineEdit(this), kIdcScanList, DluRect(96, 128, 160, 12));
     scanEdit_->setMaxLength(kScanListLimit);
     AddLabel(this, "Enter CVT base channel (10 - 502):", DluRect(4, 146, 122, 8));
-    baseEdit_ = Named(new QLineEdit(this), kIdcBase, DluRect(128, 144, 40, 12));
+    baseEdit_ = Placed(new QLineEdit(this), kIdcBase, DluRect(128, 144, 40, 12));
 
-    triggerButton_ = Named(new QPushButton("Trigger", this), kIdcTrigger, DluRect(4, 162, 60, 14));
+    triggerButton_ = Placed(new QPushButton("Trigger", this), kIdcTrigger, DluRect(4, 162, 60, 14));
     triggerButton_->setEnabled(false);
     takeReadingButton_ =
-        Named(new QPushButton("Take Reading", this), kIdcTakeReading, DluRect(70, 162, 60, 14));
-    abortButton_ = Named(new QPushButton("Abort", this), kIdcAbort, DluRect(136, 162, 60, 14));
+        Placed(new QPushButton("Take Reading", this), kIdcTakeReading, DluRect(70, 162, 60, 14));
+    abortButton_ = Placed(new QPushButton("Abort", this), kIdcAbort, DluRect(136, 162, 60, 14));
     abortButton_->hide();
     for (QPushButton* b : {triggerButton_, takeReadingButton_, abortButton_})
         b->setAutoDefault(false);
@@ -162,14 +145,14 @@ void CPan1Dlg::BuildControls() {
     connect(abortButton_, &QPushButton::clicked, this, &CPan1Dlg::AbortReading);
 
     // The command window.
-    Named(new QGroupBox("Interactive Communication", this), kIdcCommandGroup,
-          DluRect(4, 180, 252, 42));
+    Placed(new QGroupBox("Interactive Communication", this), kIdcCommandGroup,
+           DluRect(4, 180, 252, 42));
     AddLabel(this, "Enter command:", DluRect(10, 193, 52, 8), kIdcCommandLabel);
-    commandEdit_ = Named(new QLineEdit(this), kIdcCommand, DluRect(64, 191, 186, 12));
+    commandEdit_ = Placed(new QLineEdit(this), kIdcCommand, DluRect(64, 191, 186, 12));
     commandEdit_->setMaxLength(kCommandLimit);
     AddLabel(this, "Response:", DluRect(10, 208, 52, 8), kIdcResponseLabel);
     response_ = new CReadout(white, black, shadow, highlight, 1);
-    response_->Subclass(Named(new QWidget(this), kIdcResponse, DluRect(64, 205, 186, 14)));
+    response_->Subclass(Placed(new QWidget(this), kIdcResponse, DluRect(64, 205, 186, 14)));
     for (CReadout* box : {response_, slot_, address_}) box->SetFontOwner(this);
 
     // The fields of a dialog take the focus before its buttons.
@@ -198,7 +181,7 @@ void CPan1Dlg::OnInitDialog() {
 
     CInstrObj* instrument = Instrument();
     try {
-        if (Measuring(instrument)) {
+        if (CPan1Obj::Measuring(instrument)) {
             if (AppReadingState().load() == kReadingIdle)
                 ShowMessage(LoadString(kBogusStateString));
             takeReadingButton_->setEnabled(false);
@@ -234,7 +217,7 @@ void CPan1Dlg::TakeReading() {
             takeReadingButton_->setEnabled(false);
             if (WaitsForSoftwareTrigger(instrument->GetTrigSource()))
                 triggerButton_->setEnabled(true);
-            if (!Measuring(instrument)) instrument->Initiate();
+            if (!CPan1Obj::Measuring(instrument)) instrument->Initiate();
             AppReadingState() = kReadingSingle;
             panel_->lastStartTick = GetTickCount();
         } catch (const InstrFailure&) {
@@ -277,7 +260,7 @@ void CPan1Dlg::TriggerNow() {
     {
         std::lock_guard<std::mutex> lock(panel_->readerLock);
         try {
-            if (AppReadingState().load() == kReadingSingle || Measuring(instrument))
+            if (AppReadingState().load() == kReadingSingle || CPan1Obj::Measuring(instrument))
                 instrument->TrigImmediate();
         } catch (const InstrFailure&) {
             failed = true;
@@ -296,7 +279,7 @@ void CPan1Dlg::AbortReading() {
     bool waitCursor = false;
     bool failed = false;
     try {
-        if (!Measuring(instrument)) {
+        if (!CPan1Obj::Measuring(instrument)) {
             // Nothing to abort; leave the panel ready for the next reading.
             takeReadingButton_->setEnabled(true);
             return;

@@ -20,10 +20,6 @@ CInstrObj* Instrument() { return CSfpApp::Instance()->instrument.get(); }
 
 std::atomic<int32_t>& AppReadingState() { return CSfpApp::Instance()->readingState; }
 
-bool Measuring(CInstrObj* instrument) {
-    return (instrument->GetOperCondition() & CPan1Obj::kMeasuringBit) != 0;
-}
-
 }  // namespace
 
 CPan1Obj::CPan1Obj() : CPanel(LoadString(kMainPanelName)) {
@@ -38,6 +34,10 @@ CPan1Obj::~CPan1Obj() {
     JoinReader();
     // The dialog uses this object's fields while it goes.
     Close();
+}
+
+bool CPan1Obj::Measuring(CInstrObj* instrument) {
+    return (instrument->GetOperCondition() & kMeasuringBit) != 0;
 }
 
 CPan1Dlg* CPan1Obj::Dlg() const { return qobject_cast<CPan1Dlg*>(dialog.data()); }

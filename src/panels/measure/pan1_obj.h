@@ -44,6 +44,9 @@ public:
     Readings GetReadings() const;
     void SetReadings(const Readings& values);
 
+    // True while the instrument's operation condition shows a measurement.
+    static bool Measuring(CInstrObj* instrument);
+
     // The shown dialog, or null.
     CPan1Dlg* Dlg() const;
 

@@ -12,6 +12,7 @@
 #include "common/readout.h"
 #include "common/report_instr_status.h"
 #include "instrument/instr_obj.h"
+#include "panels/measure/placed_control.h"
 #include "resources/measure_ids.h"
 #include "resources/string_table.h"
 
@@ -32,16 +33,6 @@ constexpr QuesBit kQuesBits[CStatDlg::kBitCount] = {
 };
 
 CInstrObj* Instrument() { return CSfpApp::Instance()->instrument.get(); }
-
-QWidget* Place(QWidget* widget, int id, const QRect& rect) {
-    if (id >= 0) widget->setObjectName(QString::number(id));
-    widget->setGeometry(rect);
-    return widget;
-}
-
-void AddLabel(QWidget* parent, const char* text, const QRect& rect) {
-    (new QLabel(text, parent))->setGeometry(rect);
-}
 
 }  // namespace
 
@@ -66,44 +57,45 @@ void CStatDlg::BuildControls() {
 
     CReadout* title = raised(teal, white);
     title->SetFontOwner(this);
-    title->Subclass(Place(new QWidget(this), kIdcStatTitle, DluRect(4, 4, 232, 16)));
+    title->Subclass(Placed(new QWidget(this), kIdcStatTitle, DluRect(4, 4, 232, 16)));
     title->SetText(LoadString(kTitleString));
 
     // Error area.
     raised(grey, black)
-        ->Subclass(Place(new QWidget(this), kIdcErrorFrame, DluRect(4, 24, 232, 56)));
+        ->Subclass(Placed(new QWidget(this), kIdcErrorFrame, DluRect(4, 24, 232, 56)));
     AddLabel(this, "Error", DluRect(10, 31, 28, 8));
     auto* readErrors = new QPushButton("Read Error Queue", this);
-    Place(readErrors, kIdcReadErrorQueue, DluRect(40, 28, 72, 14));
+    Placed(readErrors, kIdcReadErrorQueue, DluRect(40, 28, 72, 14));
     AddLabel(this, "Number", DluRect(122, 31, 28, 8));
     errorNumber_ = sunken();
-    errorNumber_->Subclass(Place(new QWidget(this), kIdcErrorNumber, DluRect(152, 28, 40, 14)));
+    errorNumber_->Subclass(Placed(new QWidget(this), kIdcErrorNumber, DluRect(152, 28, 40, 14)));
     AddLabel(this, "Message", DluRect(10, 48, 40, 8));
     errorMessage_ = sunken();
-    errorMessage_->Subclass(Place(new QWidget(this), kIdcErrorMessage, DluRect(10, 58, 220, 14)));
+    errorMessage_->Subclass(Placed(new QWidget(this), kIdcErrorMessage, DluRect(10, 58, 220, 14)));
 
     // Status area with the six questionable bits.
     raised(grey, black)
-        ->Subclass(Place(new QWidget(this), kIdcStatusFrame, DluRect(4, 84, 232, 80)));
+        ->Subclass(Placed(new QWidget(this), kIdcStatusFrame, DluRect(4, 84, 232, 80)));
     AddLabel(this, "Quest Event", DluRect(10, 89, 60, 8));
-    raised(grey, black)->Subclass(Place(new QWidget(this), kIdcBitsFrame, DluRect(8, 98, 224, 36)));
+    raised(grey, black)
+        ->Subclass(Placed(new QWidget(this), kIdcBitsFrame, DluRect(8, 98, 224, 36)));
     for (int i = 0; i < kBitCount; ++i) {
         const int x = 12 + i * 36;
         auto* label = new QLabel(kQuesBits[i].label, this);
         label->setAlignment(Qt::AlignCenter);
         label->setGeometry(DluRect(x - 2, 102, 38, 8));
         bits_[i] = sunken();
-        bits_[i]->Subclass(Place(new QWidget(this), kQuesBits[i].id, DluRect(x, 112, 34, 14)));
+        bits_[i]->Subclass(Placed(new QWidget(this), kQuesBits[i].id, DluRect(x, 112, 34, 14)));
     }
     auto* readStatus = new QPushButton("Read Staus", this);
-    Place(readStatus, kIdcReadStatus, DluRect(10, 142, 50, 14));
+    Placed(readStatus, kIdcReadStatus, DluRect(10, 142, 50, 14));
     auto* clearStatus = new QPushButton("Clear Status", this);
-    Place(clearStatus, kIdcClearStatus, DluRect(64, 142, 54, 14));
+    Placed(clearStatus, kIdcClearStatus, DluRect(64, 142, 54, 14));
     AddLabel(this, "Status Byte", DluRect(124, 145, 40, 8));
     statusByte_ = sunken();
-    statusByte_->Subclass(Place(new QWidget(this), kIdcStatusByte, DluRect(164, 142, 30, 14)));
+    statusByte_->Subclass(Placed(new QWidget(this), kIdcStatusByte, DluRect(164, 142, 30, 14)));
     auto* opc = new QPushButton("OPC?", this);
-    Place(opc, kIdcOpc, DluRect(198, 142, 32, 14));
+    Placed(opc, kIdcOpc, DluRect(198, 142, 32, 14));
 
     for (QPushButton* b : {readErrors, readStatus, clearStatus, opc}) b->setAutoDefault(false);
     connect(readErrors, &QPushButton::clicked, this, &CStatDlg::ReadErrorQueue);
