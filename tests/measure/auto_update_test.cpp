@@ -147,6 +147,30 @@ TEST_F(AutoUpdateTest, PanelSwitchPausesAndReturningRestarts) {
     EXPECT_GT(instr->CountOf("ReadCvt 10,10"), reads);
 }
 
+TEST_F(AutoUpdateTest, StoppedWhileAnotherPanelIsShown) {
+    Start([](RecordingInstr& r) { r.waitOnInitiate = true; });
+    TurnOn();
+    TickNow();
+    TickNow();
+    ASSERT_TRUE(WaitReader(kReaderWaiting));
+    App()->mainWnd->OnCommand(kIdmStatus);  // the reader stops, the cycle waits
+    EXPECT_EQ(panel->readerState.load(), kReaderNone);
+    TurnOff();
+    EXPECT_EQ(App()->readingState.load(), kAutoUpdateStop);
+    const int aborts = instr->CountOf("Abort");
+    TickNow();  // stops without the dialog
+    EXPECT_EQ(App()->readingState.load(), kReadingIdle);
+    EXPECT_EQ(instr->CountOf("Abort"), aborts + 1);
+
+    // Back on the main panel nothing restarts and the buttons are idle.
+    App()->mainWnd->OnCommand(kIdmMainPanel);
+    dlg = panel->Dlg();
+    ASSERT_NE(dlg, nullptr);
+    TickNow();
+    ExpectStopped();
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(AutoUpdateTest, ClosingWithAReaderRunningLeavesNoThread) {
     Start([](RecordingInstr& r) { r.waitOnInitiate = true; });
     TurnOn();
