@@ -1,5 +1,6 @@
 #include "panels/measure/pan1_obj.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/main_wnd.h"
@@ -107,15 +108,17 @@ void CPan1Obj::ReaderMain(CPan1Obj* panel, CInstrObj* instrument) {
             if (!Measuring(instrument)) {
                 const double* cvt = instrument->ReadCvt(panel->cvtBase.load(), kReadingCount);
                 // The result points into the instrument and lives only until
-                // its next operation: copy it now.
-                values = panel->GetReadings();
-                if (cvt) std::copy(cvt, cvt + kReadingCount, values.begin());
-                haveValues = true;
+                // its next operation: copy it now. No answer keeps the
+                // previous values.
+                if (cvt) {
+                    std::copy(cvt, cvt + kReadingCount, values.begin());
+                    haveValues = true;
+                }
                 instrument->Initiate();
                 panel->lastStartTick = GetTickCount();
                 lock.unlock();
                 // Published as one set, outside readerLock (no lock nesting).
-                panel->SetReadings(values);
+                if (haveValues) panel->SetReadings(values);
                 panel->readerState = kReaderDone;
                 return;
             }
