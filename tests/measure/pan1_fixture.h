@@ -92,8 +92,10 @@ protected:
         App()->mainWnd->OnTick();
     }
 
-    // Ticks until done() holds, letting a reader thread work in between.
-    bool TickUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    // Ticks until done() holds, letting a reader thread work in between. The
+    // bound only ends a failing wait: a loaded machine (or a sanitizer) may
+    // take seconds where a quiet one takes milliseconds.
+    bool TickUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < end) {
             TickNow();
@@ -104,7 +106,7 @@ protected:
     }
 
     // Waits (without ticking) for the reader to reach state.
-    bool WaitReader(int32_t state, int timeoutMs = 5000) {
+    bool WaitReader(int32_t state, int timeoutMs = 20000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (panel->readerState.load() != state) {
             if (std::chrono::steady_clock::now() >= end) return false;
