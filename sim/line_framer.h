@@ -20,7 +20,10 @@ public:
     void Clear();
 
 private:
+    void Consume(size_t end);  // the bytes before end are taken
+
     std::string buffer_;
+    size_t start_ = 0;  // where the next message begins in buffer_
     size_t max_;
     bool skipping_ = false;  // throwing away the rest of an over-long message
 };

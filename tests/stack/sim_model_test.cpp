@@ -181,4 +181,21 @@ TEST(SimFraming, MessagesEndAtNewlinesOutsideBlocks) {
     EXPECT_EQ(message, "PART?");
 }
 
+TEST(SimFraming, ManyMessagesOfOneChunkComeOutWholeAndInOrder) {
+    LineFramer framer(64);
+    std::string chunk;
+    for (int i = 0; i < 1000; ++i) chunk += "TRIG:COUNT " + std::to_string(i) + "\n";
+    chunk += "*ID";
+    framer.Append(chunk.data(), chunk.size());
+    std::string message;
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(framer.Next(&message), LineFramer::Result::kMessage) << i;
+        ASSERT_EQ(message, "TRIG:COUNT " + std::to_string(i));
+    }
+    EXPECT_EQ(framer.Next(&message), LineFramer::Result::kNone);
+    framer.Append("N?\n", 3);  // the rest of the message cut at the chunk's end
+    EXPECT_EQ(framer.Next(&message), LineFramer::Result::kMessage);
+    EXPECT_EQ(message, "*IDN?");
+}
+
 }  // namespace

@@ -142,7 +142,7 @@ TEST(SimServer, GarbageAndAbandonedMessagesNeitherCrashNorStallIt) {
 }
 
 TEST(SimServer, AClientFloodingWhileItsReplyIsHeldIsCutOff) {
-    SimProcess sim({"--test-time", "3000"});
+    SimProcess sim({"--test-time", "600000"});  // held for the whole flood, however slow
     ASSERT_TRUE(sim.Running()) << sim.Error();
     Client flooding(sim.Port()), watcher(sim.Port());
     ASSERT_TRUE(flooding.Connected() && watcher.Connected());
