@@ -35,6 +35,7 @@ LineFramer::Result LineFramer::Next(std::string* message) {
     }
     bool text = true;
     bool tooLong = false;
+    size_t lineEndFrom = max_;  // where a refused message's newline is looked for
     char quote = 0;
     const size_t size = buffer_.size() - start_;  // what is waiting, from start_
     const char* data = buffer_.data() + start_;
@@ -67,8 +68,9 @@ LineFramer::Result LineFramer::Next(std::string* message) {
             }
             if (digits) {
                 size_t end = i + 2 + width + claimed;
-                if (end > max_) {  // can never fit: thrown away below
+                if (end > max_) {  // can never fit: thrown away to the end of its line
                     tooLong = true;
+                    lineEndFrom = i;
                     break;
                 }
                 if (end > size) return Result::kNone;
@@ -79,7 +81,7 @@ LineFramer::Result LineFramer::Next(std::string* message) {
         if ((c < 0x20 && c != '\t' && c != '\r') || c >= 0x7F) text = false;
     }
     if (size < max_ && !tooLong) return Result::kNone;
-    size_t end = buffer_.find('\n', start_ + std::min(max_, size));
+    size_t end = buffer_.find('\n', start_ + std::min(lineEndFrom, size));
     if (end == std::string::npos) {
         Clear();
         skipping_ = true;

@@ -144,4 +144,33 @@ TEST(SimFuzz, MangledInputLeavesTheInstrumentAnswering) {
     EXPECT_GT(executed, 4000u);
 }
 
+// The same bytes cut into messages the same way, whether they arrive at once
+// or in pieces of any size.
+TEST(SimFuzz, FramingDoesNotDependOnHowTheBytesArrive) {
+    Mangler mangler(5830u +
+                    static_cast<uint32_t>(::testing::UnitTest::GetInstance()->random_seed()));
+    using Framed = std::vector<std::pair<LineFramer::Result, std::string>>;
+    auto drain = [](LineFramer& framer, Framed* out) {
+        std::string message;
+        for (LineFramer::Result kind; (kind = framer.Next(&message)) != LineFramer::Result::kNone;)
+            out->emplace_back(kind, kind == LineFramer::Result::kTooLong ? "" : message);
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::string stream;
+        for (int k = 0; k < 30; ++k) stream += mangler.Next() + (mangler.Below(8) ? "\n" : "");
+        stream += "\n";
+        LineFramer whole(512), pieces(512);
+        Framed expected, got;
+        whole.Append(stream.data(), stream.size());
+        drain(whole, &expected);
+        for (size_t at = 0; at < stream.size();) {
+            size_t piece = std::min(stream.size() - at, 1 + mangler.Below(40));
+            pieces.Append(stream.data() + at, piece);
+            at += piece;
+            drain(pieces, &got);
+        }
+        ASSERT_EQ(got, expected) << "round " << round;
+    }
+}
+
 }  // namespace
