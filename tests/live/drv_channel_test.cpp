@@ -8,15 +8,6 @@
 
 namespace {
 
-using Op = std::function<std::string(CInstrObj&)>;
-
-Op Void(std::function<void(CInstrObj&)> f) {
-    return [f](CInstrObj& i) {
-        f(i);
-        return std::string();
-    };
-}
-
 // An operation that writes its reply into a caller buffer; the buffer starts
 // with a marker so an untouched buffer shows.
 Op IntoBuffer(std::function<void(CInstrObj&, char*)> f) {

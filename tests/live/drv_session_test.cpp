@@ -10,15 +10,6 @@
 
 namespace {
 
-using Op = std::function<std::string(CInstrObj&)>;
-
-Op Void(std::function<void(CInstrObj&)> f) {
-    return [f](CInstrObj& i) {
-        f(i);
-        return std::string();
-    };
-}
-
 constexpr int32_t kTimeout = static_cast<int32_t>(0xBFFF0015u);
 constexpr int32_t kQueueErrors = static_cast<int32_t>(0xBFFC0D07u);
 

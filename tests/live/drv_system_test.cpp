@@ -7,19 +7,6 @@
 #include "comma_locale.h"
 #include "live_fixture.h"
 
-namespace {
-
-using Op = std::function<std::string(CInstrObj&)>;
-
-Op Void(std::function<void(CInstrObj&)> f) {
-    return [f](CInstrObj& i) {
-        f(i);
-        return std::string();
-    };
-}
-
-}  // namespace
-
 TEST_F(LiveInstrTest, CommonCommandsAndStatus) {
     const std::string longReply(300, 'r');
     RunCases({

@@ -54,11 +54,22 @@ struct Scripted {
     int32_t status = 0;
 };
 
-// One operation: how to call it (its result written as text), what the
-// library answers, the calls it must make and the result it must give.
+// How a table calls an operation: its result written as text.
+using Op = std::function<std::string(CInstrObj&)>;
+
+// An operation without a result, for a table row.
+inline Op Void(std::function<void(CInstrObj&)> f) {
+    return [f](CInstrObj& i) {
+        f(i);
+        return std::string();
+    };
+}
+
+// One operation: how to call it, what the library answers, the calls it must
+// make and the result it must give.
 struct OpCase {
     std::string name;
-    std::function<std::string(CInstrObj&)> op;
+    Op op;
     std::vector<Scripted> script;
     std::vector<std::string> calls;
     std::string result;
