@@ -7,7 +7,7 @@ SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1 \
            LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: deps build test test-plain test-asan tsan run demo render bench clean
+.PHONY: deps build test test-plain test-asan tsan fuzz fuzz-build run demo render bench clean
 
 deps:
 	@scripts/install-deps
@@ -42,6 +42,24 @@ tsan: deps build-tsan/build.ninja
 	@$(TEST_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900 -L threads
 
+# The libFuzzer targets, built with clang (ASan+UBSan) in build-fuzz/, each run
+# for FUZZ_SECONDS on a working copy of its seed corpus, FUZZ_JOBS at a time.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(JOBS)
+FUZZ_RUNS ?= -1
+
+build-fuzz/build.ninja: | deps
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DK5830_FUZZ=ON -DK5830_SANITIZE=address,undefined $(CMAKE_FLAGS) >/dev/null
+
+fuzz-build: deps build-fuzz/build.ninja
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
+
+fuzz: fuzz-build
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_RUNS=$(FUZZ_RUNS) \
+	  scripts/run-fuzzers build-fuzz $(FUZZERS)
+
 run: build
 	@scripts/run-program
 
@@ -55,4 +73,4 @@ bench: build
 	@scripts/bench
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

@@ -56,6 +56,11 @@ LineFramer::Result LineFramer::Next(std::string* message) {
             quote = static_cast<char>(c);
         } else if (c == '#' && i + 1 < size && data[i + 1] >= '1' && data[i + 1] <= '9') {
             size_t width = static_cast<size_t>(data[i + 1] - '0');
+            if (i + 2 + width > max_) {  // its length digits alone do not fit
+                tooLong = true;
+                lineEndFrom = i;
+                break;
+            }
             if (i + 2 + width > size) return Result::kNone;  // digits still coming
             size_t claimed = 0;
             bool digits = true;

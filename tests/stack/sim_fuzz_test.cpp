@@ -144,17 +144,46 @@ TEST(SimFuzz, MangledInputLeavesTheInstrumentAnswering) {
     EXPECT_GT(executed, 4000u);
 }
 
+using Framed = std::vector<std::pair<LineFramer::Result, std::string>>;
+
+void Drain(LineFramer& framer, Framed* out) {
+    std::string message;
+    for (LineFramer::Result kind; (kind = framer.Next(&message)) != LineFramer::Result::kNone;)
+        out->emplace_back(kind, kind == LineFramer::Result::kTooLong ? "" : message);
+}
+
+// Streams on which framing in pieces once differed from framing at once
+// (found by the libFuzzer target): a block header whose length digits alone
+// pass the limit held the message back until they arrived, where one that
+// stopped at the '#' was already too long.
+TEST(SimFuzz, FramingFoundByTheFuzzerIsTheSameInPieces) {
+    struct Case {
+        size_t limit;
+        std::string stream;
+    };
+    const Case cases[] = {
+        {9, "th\x10\tARR #89&0"},
+        {9, "ARR 1234#9123\n*IDN?\n"},
+        {6, "X #812345678\nOK\n"},
+    };
+    for (const Case& c : cases) {
+        LineFramer whole(c.limit), pieces(c.limit);
+        Framed expected, got;
+        whole.Append(c.stream.data(), c.stream.size());
+        Drain(whole, &expected);
+        for (char byte : c.stream) {
+            pieces.Append(&byte, 1);
+            Drain(pieces, &got);
+        }
+        EXPECT_EQ(got, expected) << c.stream;
+    }
+}
+
 // The same bytes cut into messages the same way, whether they arrive at once
 // or in pieces of any size.
 TEST(SimFuzz, FramingDoesNotDependOnHowTheBytesArrive) {
     Mangler mangler(5830u +
                     static_cast<uint32_t>(::testing::UnitTest::GetInstance()->random_seed()));
-    using Framed = std::vector<std::pair<LineFramer::Result, std::string>>;
-    auto drain = [](LineFramer& framer, Framed* out) {
-        std::string message;
-        for (LineFramer::Result kind; (kind = framer.Next(&message)) != LineFramer::Result::kNone;)
-            out->emplace_back(kind, kind == LineFramer::Result::kTooLong ? "" : message);
-    };
     for (int round = 0; round < 200; ++round) {
         std::string stream;
         for (int k = 0; k < 30; ++k) stream += mangler.Next() + (mangler.Below(8) ? "\n" : "");
@@ -162,12 +191,12 @@ TEST(SimFuzz, FramingDoesNotDependOnHowTheBytesArrive) {
         LineFramer whole(512), pieces(512);
         Framed expected, got;
         whole.Append(stream.data(), stream.size());
-        drain(whole, &expected);
+        Drain(whole, &expected);
         for (size_t at = 0; at < stream.size();) {
             size_t piece = std::min(stream.size() - at, 1 + mangler.Below(40));
             pieces.Append(stream.data() + at, piece);
             at += piece;
-            drain(pieces, &got);
+            Drain(pieces, &got);
         }
         ASSERT_EQ(got, expected) << "round " << round;
     }

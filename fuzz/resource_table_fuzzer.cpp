@@ -1,0 +1,61 @@
+// The VISA resource table: every row kept has a name and a host and is found
+// by its name; names are unique ignoring case; each problem names a line of
+// the text; the rows written back as a table read back as the same rows.
+#include <strings.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "resource_table.h"
+
+namespace {
+
+std::string Written(const ResourceRow& row) {
+    std::string line = row.name + " tcp=" + row.host + ":" + row.port;
+    if (row.interfaceType) line += " intf=" + std::to_string(*row.interfaceType);
+    if (row.manufacturerId) line += " manf=" + std::to_string(*row.manufacturerId);
+    if (row.modelCode) line += " model=" + std::to_string(*row.modelCode);
+    if (row.slot) line += " slot=" + std::to_string(*row.slot);
+    return line + "\n";
+}
+
+bool SameRow(const ResourceRow& a, const ResourceRow& b) {
+    return a.name == b.name && a.host == b.host && a.port == b.port &&
+           a.interfaceType == b.interfaceType && a.manufacturerId == b.manufacturerId &&
+           a.modelCode == b.modelCode && a.slot == b.slot;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    size_t lines = 0;
+    for (char c : text) lines += c == '\n';
+    if (!text.empty() && text.back() != '\n') ++lines;
+
+    std::vector<std::string> errors;
+    const ResourceTable table = ResourceTable::Parse(text, &errors);
+    const auto& rows = table.Rows();
+    FUZZ_CHECK(rows.size() + errors.size() <= lines);
+    for (const auto& e : errors) {
+        FUZZ_CHECK(e.compare(0, 5, "line ") == 0);
+        const unsigned long n = std::stoul(e.substr(5));
+        FUZZ_CHECK(n >= 1 && n <= lines);
+    }
+    std::string rewritten;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        FUZZ_CHECK(!rows[i].name.empty() && !rows[i].host.empty() && !rows[i].port.empty());
+        FUZZ_CHECK(table.Find(rows[i].name) == &rows[i]);
+        for (size_t j = 0; j < i; ++j)
+            FUZZ_CHECK(strcasecmp(rows[i].name.c_str(), rows[j].name.c_str()) != 0);
+        rewritten += Written(rows[i]);
+    }
+    std::vector<std::string> again;
+    const ResourceTable reread = ResourceTable::Parse(rewritten, &again);
+    FUZZ_CHECK(again.empty() && reread.Rows().size() == rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) FUZZ_CHECK(SameRow(reread.Rows()[i], rows[i]));
+    return 0;
+}

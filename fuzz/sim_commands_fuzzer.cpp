@@ -1,0 +1,58 @@
+// The simulated instrument without sockets: each line of the input is one
+// program message, run against a fresh model on a clock that moves on with
+// every message. Whatever ran, the error queue keeps its depth, the model
+// still identifies itself and clears to no error; a channel list read by the
+// simulator, written in its compact form, reads back the same.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "channel_list.h"
+#include "fuzz_check.h"
+#include "instrument_model.h"
+
+namespace {
+
+SimOptions Options() {
+    SimOptions options;
+    options.fifoCapacity = 4096;  // room enough to fill, small enough to fill quickly
+    return options;
+}
+
+void CheckChannelList(const std::string& text) {
+    std::vector<int> numbers;
+    if (!ParseChannelList(text, 0, 999, &numbers)) return;
+    const std::string compact = FormatChannelList(numbers);
+    std::vector<int> again;
+    FUZZ_CHECK(ParseChannelList(compact, 0, 999, &again) && again == numbers);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const SimOptions options = Options();
+    InstrumentModel model(options);
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    InstrumentModel::Clock::time_point now{};
+    size_t begin = 0;
+    while (begin <= input.size()) {
+        size_t end = input.find('\n', begin);
+        if (end == std::string::npos) end = input.size();
+        const std::string message = input.substr(begin, end - begin);
+        now += std::chrono::milliseconds(1 + message.size() % 50);
+        const MessageResult result = model.Execute(message, now);
+        FUZZ_CHECK(result.busyMs >= 0);
+        FUZZ_CHECK(result.hasResponse || result.response.empty());
+        FUZZ_CHECK(model.errors.Count() <= ErrorQueue::kDepth);
+        CheckChannelList(message);
+        begin = end + 1;
+    }
+    now += std::chrono::seconds(1);
+    const MessageResult identity = model.Execute("*IDN?", now);
+    FUZZ_CHECK(identity.hasResponse && identity.response == options.identity);
+    const MessageResult cleared = model.Execute("*CLS;SYST:ERR?", now);
+    FUZZ_CHECK(cleared.response == "0,\"No error\"");
+    return 0;
+}
