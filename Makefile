@@ -29,16 +29,17 @@ test-asan: deps build-asan/build.ninja
 	@cmake --build build-asan -j $(JOBS)
 	@$(TEST_ENV) $(SAN_ENV) ctest --test-dir build-asan --output-on-failure -j $(JOBS) --timeout 600
 
-# The whole suite, then the same suite under AddressSanitizer and UBSan.
-test: test-plain test-asan
+# The whole suite, the same suite under AddressSanitizer and UBSan, then the
+# threaded tests under ThreadSanitizer.
+test: test-plain test-asan tsan
 
 build-tsan/build.ninja: | deps
 	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DK5830_SANITIZE=thread $(CMAKE_FLAGS) >/dev/null
 
-# The threaded tests under ThreadSanitizer (not part of `make test`).
+# The threaded tests under ThreadSanitizer; only what they need is built.
 tsan: deps build-tsan/build.ninja
-	@cmake --build build-tsan -j $(JOBS)
+	@cmake --build build-tsan -j $(JOBS) --target k5830_threads_tests
 	@$(TEST_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900 -L threads
 
@@ -47,6 +48,7 @@ tsan: deps build-tsan/build.ninja
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(JOBS)
 FUZZ_RUNS ?= -1
+FUZZERS ?=
 
 build-fuzz/build.ninja: | deps
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,5 +1,5 @@
 // The simulated instrument without sockets: each line of the input is one
-// program message, run against a fresh model on a clock that moves on with
+// program message, run against a model at power-on on a clock that moves on with
 // every message. Whatever ran, the error queue keeps its depth, the model
 // still identifies itself and clears to no error; a channel list read by the
 // simulator, written in its compact form, reads back the same.
@@ -21,6 +21,21 @@ SimOptions Options() {
     return options;
 }
 
+// The state a fresh model starts in. Building the command table costs more
+// than most inputs, so one model serves the process and is brought back to
+// this state before each input; libFuzzer replays a crash on its own in a
+// fresh process, so a finding does not depend on the inputs before it.
+void PowerOn(InstrumentModel& m) {
+    m.Reset();
+    m.errors.Clear();
+    m.eventStatus = m.eventEnable = m.serviceEnable = 0;
+    m.operEvent = m.operEnable = m.quesEvent = m.quesEnable = 0;
+    m.algorithms.clear();
+    m.replyDelayMs = m.options.replyDelayMs;
+    m.silent = m.options.silent;
+    m.dropRequested = false;
+}
+
 void CheckChannelList(const std::string& text) {
     std::vector<int> numbers;
     if (!ParseChannelList(text, 0, 999, &numbers)) return;
@@ -33,7 +48,8 @@ void CheckChannelList(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const SimOptions options = Options();
-    InstrumentModel model(options);
+    static InstrumentModel model(options);
+    PowerOn(model);
     const std::string input(reinterpret_cast<const char*>(data), size);
     InstrumentModel::Clock::time_point now{};
     size_t begin = 0;
