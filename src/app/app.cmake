@@ -6,6 +6,7 @@ target_sources(k5830_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/normal_cursor_scope.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panel_conversions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/panel_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress_wait_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/select_instr_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sfp_app.cpp

@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include "app/about_dlg.h"
+#include "app/guarded_call.h"
 #include "app/normal_cursor_scope.h"
 #include "app/panel_conversions.h"
 #include "app/self_test_job.h"
@@ -352,13 +353,11 @@ void CMainWnd::OnReset() {
     PauseBackgroundReading();
     SetBusy(true);
     CInstrObj* instrument = Instrument();
-    try {
+    GuardedCall(instrument, [instrument] {
         instrument->Reset();
         while (instrument->QueryOpc() == 0) {
         }
-    } catch (const InstrFailure&) {
-        ReportInstrStatus(instrument->TakeLastStatus());
-    }
+    });
     SetBusy(false);
     if (App()->currentPanel) App()->currentPanel->Synchronize();
     ResumeBackgroundReading();
@@ -389,7 +388,7 @@ void CMainWnd::OnSelfTest() {
         // talks to the instrument.
         FinishSelfTestWorker();
         CInstrObj* instrument = Instrument();
-        try {
+        GuardedCall(instrument, [this, instrument] {
             instrument->SetTimeout(kSelfTestTimeoutMs);
             selfTestJob_ = std::make_shared<SelfTestJob>();
             CSelfTestWaitDlg waitDlg(this, selfTestJob_->done);
@@ -399,9 +398,7 @@ void CMainWnd::OnSelfTest() {
             if (selfTestJob_->done->load()) FinishSelfTestWorker();
             ShowMessage(SelfTestText());
             instrument->SetTimeout(kNormalTimeoutMs);
-        } catch (const InstrFailure&) {
-            ReportInstrStatus(instrument->TakeLastStatus());
-        }
+        });
     }
     ResumeBackgroundReading();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/guarded_call.h"
 #include "app/main_wnd.h"
 #include "app/sfp_app.h"
 #include "common/report_instr_status.h"
@@ -136,7 +137,7 @@ void CPan1Obj::ReaderMain(CPan1Obj* panel, CInstrObj* instrument) {
 void CPan1Obj::Tick() {
     CInstrObj* instrument = Instrument();
     if (!instrument) return;
-    try {
+    const bool stepped = GuardedCall(instrument, [this] {
         switch (AppReadingState().load()) {
             case kReadingSingle:
                 TickSingleReading(Dlg());
@@ -153,8 +154,8 @@ void CPan1Obj::Tick() {
             default:
                 break;
         }
-    } catch (const InstrFailure&) {
-        ReportInstrStatus(instrument->TakeLastStatus());
+    });
+    if (!stepped) {
         AppReadingState() = kReadingIdle;
         DestroyTrigWaitDlg();
         if (CPan1Dlg* dlg = Dlg()) dlg->SetIdleButtons();
