@@ -15,7 +15,8 @@
 #include "app/about_dlg.h"
 #include "app/guarded_call.h"
 #include "app/normal_cursor_scope.h"
-#include "app/panel_conversions.h"
+#include "app/object_conversion.h"
+#include "app/panel_table.h"
 #include "app/self_test_job.h"
 #include "app/self_test_wait_dlg.h"
 #include "app/sfp_app.h"
@@ -34,32 +35,6 @@ constexpr int kMsgTitle = 5006;
 constexpr int kMsgSelfTestConfirm = 127;
 constexpr int kMsgCloseRefused = 128;
 const char* const kSelfTestFailed = "Self Test Err";
-
-// The Panels commands: the title string the panel is registered under and
-// the conversion that must accept it.
-struct PanelCommand {
-    int id;
-    int title;
-    CPanel* (*convert)(CSFPObject*);
-};
-
-template <typename T, T* (*Convert)(CSFPObject*)>
-CPanel* ToPanel(CSFPObject* object) {
-    return Convert(object);
-}
-
-const PanelCommand kPanelCommands[] = {
-    {kIdmMainPanel, 7, ToPanel<CPan1Obj, AsPan1Obj>},
-    {kIdmStatus, 6, ToPanel<CStatObj, AsStatObj>},
-    {kIdmTrigger, 14, ToPanel<CTrigObj, AsTrigObj>},
-    {kIdmScpMap, 22, ToPanel<CConfObj, AsConfObj>},
-    {kIdmInputOutput, 119, ToPanel<CIoObj, AsIoObj>},
-    {kIdmSenseFunc, 122, ToPanel<CSfuncObj, AsSfuncObj>},
-    {kIdmSense, 123, ToPanel<CSensObj, AsSensObj>},
-    {kIdmSourceCalMisc, 124, ToPanel<CSourObj, AsSourObj>},
-    {kIdmAlgorithm, 125, ToPanel<CAlgObj, AsAlgObj>},
-    {kIdmFifo, 70, ToPanel<CFifoObj, AsFifoObj>},
-};
 
 CSfpApp* App() { return CSfpApp::Instance(); }
 
@@ -150,16 +125,7 @@ void CMainWnd::BuildMenu() {
     system->addSeparator();
     AddCommand(system, "&Close", kIdmClose);
     QMenu* panels = bar->addMenu("&Panels");
-    AddCommand(panels, "&Main Panel", kIdmMainPanel);
-    AddCommand(panels, "&Status ", kIdmStatus);
-    AddCommand(panels, "&Trigger", kIdmTrigger);
-    AddCommand(panels, "S&CP map", kIdmScpMap);
-    AddCommand(panels, "&Input/Output", kIdmInputOutput);
-    AddCommand(panels, "Sense &Func", kIdmSenseFunc);
-    AddCommand(panels, "&Sense", kIdmSense);
-    AddCommand(panels, "S&ource/Cal/Misc", kIdmSourceCalMisc);
-    AddCommand(panels, "&Algorithm", kIdmAlgorithm);
-    AddCommand(panels, "&Fifo", kIdmFifo);
+    for (const PanelRow& row : PanelTable()) AddCommand(panels, row.menuText, row.command);
     QMenu* help = bar->addMenu("&Help");
     AddCommand(help, "&Help Contents", kIdmHelpContents);
     help->addSeparator();
@@ -328,16 +294,14 @@ void CMainWnd::OnCommand(int id) {
 }
 
 void CMainWnd::OnPanelCommand(int id) {
-    const PanelCommand* command = nullptr;
-    for (const PanelCommand& candidate : kPanelCommands)
-        if (candidate.id == id) command = &candidate;
-    if (!command) return;
+    const PanelRow* row = FindPanelRow(id);
+    if (!row) return;
     if (id != kIdmMainPanel) PauseBackgroundReading();
     SetMark(Action(markedPanelCommand), false);
     markedPanelCommand = id;
     SetMark(actions_[id], true);
     CSfpApp* app = App();
-    CPanel* panel = command->convert(app->FindObject(LoadString(command->title)));
+    CPanel* panel = row->convert(app->FindObject(LoadString(row->lookupString)));
     if (!panel) return;
     if (app->currentPanel) app->currentPanel->Close();
     panel->Show();

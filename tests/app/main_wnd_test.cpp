@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "app/about_dlg.h"
-#include "app/panel_conversions.h"
+#include "panels/panel_conversions.h"
 #include "app/self_test_wait_dlg.h"
 #include "common/report_instr_status.h"
 #include "panels/measure/reading_state.h"
