@@ -17,13 +17,12 @@
 #include "app/normal_cursor_scope.h"
 #include "app/object_conversion.h"
 #include "app/panel_table.h"
+#include "app/reading_state.h"
 #include "app/self_test_job.h"
 #include "app/self_test_wait_dlg.h"
 #include "app/sfp_app.h"
 #include "common/report_instr_status.h"
 #include "instrument/instr_obj.h"
-#include "panels/measure/pan1_obj.h"
-#include "panels/measure/reading_state.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
 #include "resources/app_ids.h"
@@ -245,20 +244,13 @@ void CMainWnd::OnTick() {
 }
 
 void CMainWnd::PauseBackgroundReading() {
-    CPan1Obj* panel = App()->mainPanel;
-    if (!panel) return;
-    if (AutoUpdateActive(App()->readingState.load())) {
-        // A reader that has been started but not yet begun waiting counts as
-        // running too, or it would abort behind the command's back.
-        panel->StopReaderAndWait();
-    }
-    panel->paused = 1;
+    if (CPanel* panel = App()->mainPanel)
+        panel->PauseReading(AutoUpdateActive(App()->readingState.load()));
 }
 
 void CMainWnd::ResumeBackgroundReading() {
-    CPan1Obj* panel = App()->mainPanel;
     if (AutoUpdateActive(App()->readingState.load())) App()->readingState = kAutoUpdateStart;
-    if (panel) panel->paused = 0;
+    if (CPanel* panel = App()->mainPanel) panel->ResumeReading();
 }
 
 void CMainWnd::OnCommand(int id) {

@@ -10,11 +10,11 @@
 
 #include "app/main_wnd.h"
 #include "app/normal_cursor_scope.h"
+#include "app/panel.h"
 #include "app/panel_table.h"
 #include "app/select_instr_dlg.h"
 #include "common/report_instr_status.h"
 #include "instrument/discovery.h"
-#include "panels/panel_conversions.h"
 #include "platform/message_box.h"
 #include "platform/qt_message_box.h"
 #include "resources/app_ids.h"
@@ -139,7 +139,7 @@ void CSfpApp::RegisterPanels() {
     // Registry order is the order the timer ticks them and exit destroys them.
     for (const PanelRow& row : PanelTable()) {
         std::unique_ptr<CPanel> panel = row.create();
-        if (row.command == kIdmMainPanel) mainPanel = static_cast<CPan1Obj*>(panel.get());
+        if (row.command == kIdmMainPanel) mainPanel = panel.get();
         objects.push_back(std::move(panel));
     }
 }
@@ -184,8 +184,8 @@ void CSfpApp::CloseMainWindow() {
     mainWnd->PrepareToClose();
     mainWnd->hide();
     if (!objects.empty()) {
-        if (CFifoObj* fifo = qobject_cast<CFifoObj*>(FindObject(LoadString(kFifoPanelName))))
-            fifo->ReleaseReadings();
+        if (auto* fifo = qobject_cast<CPanel*>(FindObject(LoadString(kFifoPanelName))))
+            fifo->ReleaseAtExit();
     }
     currentPanel = nullptr;
     mainPanel = nullptr;

@@ -50,6 +50,15 @@ void CPan1Obj::Show() {
     dlg->OnInitDialog();
 }
 
+void CPan1Obj::PauseReading(bool stopRunningReader) {
+    // A reader that has been started but not yet begun waiting counts as
+    // running too, or it would abort behind the command's back.
+    if (stopRunningReader) StopReaderAndWait();
+    paused = 1;
+}
+
+void CPan1Obj::ResumeReading() { paused = 0; }
+
 void CPan1Obj::Synchronize() {
     if (CPan1Dlg* dlg = Dlg()) dlg->SynchronizeScanList();
 }
