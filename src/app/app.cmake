@@ -17,6 +17,9 @@ target_sources(k5830_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/self_test_wait_dlg.h
 )
 
-add_executable(k5830-sfp ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+add_executable(k5830-sfp)
+target_sources(k5830-sfp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+)
 target_link_libraries(k5830-sfp PRIVATE k5830_ui)
 set_target_properties(k5830-sfp PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
