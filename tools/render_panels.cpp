@@ -1,6 +1,6 @@
 // Developer tool: renders every panel dialog inside the main window and every
 // small dialog of the shell to PNG files, offscreen, over the emulated
-// instrument. Usage: k5830-render [output folder] (default out/render).
+// instrument (usage below).
 #include <QDir>
 #include <QPixmap>
 #include <QTextBrowser>
@@ -25,6 +25,11 @@
 
 namespace {
 
+const char* const kUsage =
+    "usage: k5830-render [--help] [OUTPUT-FOLDER]\n"
+    "Renders every panel and small dialog of the program to PNG files in\n"
+    "OUTPUT-FOLDER (default out/render), offscreen, over the emulated instrument.\n";
+
 bool Save(QWidget* widget, const QString& folder, const char* name) {
     widget->show();
     QApplication::processEvents();
@@ -37,10 +42,26 @@ bool Save(QWidget* widget, const QString& folder, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // An option-looking argument is a mistake, never a folder to write into.
+    std::string mistake;
+    if (argc > 2)
+        mistake = std::string("too many arguments: ") + argv[2];
+    else if (!first.empty() && first[0] == '-')
+        mistake = "unknown option: " + first;
+    if (!mistake.empty()) {
+        std::fprintf(stderr, "k5830-render: %s\n%s", mistake.c_str(), kUsage);
+        return 2;
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int appArgc = 1;
     CSfpApp app(appArgc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("out/render");
+    const QString folder =
+        first.empty() ? QString("out/render") : QString::fromLocal8Bit(first.c_str());
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "k5830-render: cannot create %s\n", folder.toLocal8Bit().constData());
         return 1;
