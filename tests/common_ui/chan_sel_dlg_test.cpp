@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +155,19 @@ TEST_F(ChanSelTest, SitsAtTheFrameTopLeftAsAChildOfItsOwner) {
     inner->setGeometry(7, 9, 10, 10);
     CChanSelDlg nested(owner.get(), ChanSelState{}, inner);
     EXPECT_EQ(nested.pos(), QPoint(47, 59));
+}
+
+TEST_F(ChanSelTest, PaintsOverItsFrame) {
+    Build();
+    QPalette red = owner->frame->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    owner->frame->setPalette(red);
+    owner->frame->setAutoFillBackground(true);
+    const QImage image = owner->grab(sel->geometry()).toImage();
+    int redPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) redPixels += image.pixelColor(x, y) == Qt::red;
+    EXPECT_EQ(redPixels, 0);
 }
 
 TEST_F(ChanSelTest, InitialViewFollowsTheState) {
