@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -12,6 +13,8 @@
 #include <cstdio>
 
 #include "common/dialog_units.h"
+#include "common/panel_color.h"
+#include "common/placed_control.h"
 #include "resources/chan_sel_ids.h"
 
 namespace {
@@ -23,13 +26,6 @@ constexpr const char* kBankTexts[CChanSelDlg::kBankCount] = {
     "1&00-107", "10&8-115", "11&6-123", "12&4-131", "132-13&9", "140-14&7", "148-15&5", "156-16&3",
 };
 constexpr const char* kAllOnList = "100:163";
-
-template <typename T>
-T* AtDlu(T* widget, int id, int x, int y, int width, int height) {
-    widget->setObjectName(QString::number(id));
-    PlaceAtDlu(widget, x, y, width, height);
-    return widget;
-}
 
 // Tab enters a radio group at its checked button; the arrows move within.
 void TabStopAtChecked(QRadioButton* button) {
@@ -59,8 +55,6 @@ CChanSelDlg::CChanSelDlg(QWidget* owner, int channelIndex, ChanSelMode mode, QPo
     setParent(owner, Qt::Widget);
     setObjectName("ChanSelDlg");
     setFont(DialogFont());
-    // A child window paints its own background over the owner's frame control.
-    setAutoFillBackground(true);
     setFixedSize(DluRect(0, 0, kWidthDlu, kHeightDlu).size());
     BuildControls();
     Initialise();
@@ -75,15 +69,16 @@ CChanSelDlg::CChanSelDlg(QWidget* owner, const ChanSelState& state, const QWidge
     : CChanSelDlg(owner, state, owner->mapFromGlobal(frame->mapToGlobal(QPoint(0, 0)))) {}
 
 void CChanSelDlg::BuildControls() {
-    auto* selFrame =
-        AtDlu(new QGroupBox("Channel Selection", this), kIdcSelFrame, 0, 0, kWidthDlu, kHeightDlu);
+    auto* selFrame = Placed(new QGroupBox("Channel Selection", this), kIdcSelFrame,
+                            DluRect(0, 0, kWidthDlu, kHeightDlu));
 
     // Created in the order Tab visits them: mode, bank, channels, manual entry, buttons.
-    auto* modeFrame =
-        AtDlu(new QGroupBox("Channel Entry Mode", selFrame), kIdcModeFrame, 6, 10, 112, 36);
-    multipleButton_ =
-        AtDlu(new QRadioButton("&Multiple channels", modeFrame), kIdcMultiple, 8, 12, 96, 10);
-    manualButton_ = AtDlu(new QRadioButton("Ma&nual Entry", modeFrame), kIdcManual, 8, 23, 96, 10);
+    auto* modeFrame = Placed(new QGroupBox("Channel Entry Mode", selFrame), kIdcModeFrame,
+                             DluRect(6, 10, 112, 36));
+    multipleButton_ = Placed(new QRadioButton("&Multiple channels", modeFrame), kIdcMultiple,
+                             DluRect(8, 12, 96, 10));
+    manualButton_ =
+        Placed(new QRadioButton("Ma&nual Entry", modeFrame), kIdcManual, DluRect(8, 23, 96, 10));
     TabStopAtChecked(multipleButton_);
     TabStopAtChecked(manualButton_);
     connect(multipleButton_, &QRadioButton::clicked, this,
@@ -91,33 +86,37 @@ void CChanSelDlg::BuildControls() {
     connect(manualButton_, &QRadioButton::clicked, this,
             [this] { ApplyView(ChanSelMode::ManualEntry); });
 
-    bankFrame_ = AtDlu(new QGroupBox("Channel bank", selFrame), kIdcBankFrame, 6, 50, 54, 120);
+    bankFrame_ =
+        Placed(new QGroupBox("Channel bank", selFrame), kIdcBankFrame, DluRect(6, 50, 54, 120));
     for (int b = 0; b < kBankCount; ++b) {
-        bankButtons_[b] = AtDlu(new QRadioButton(kBankTexts[b], bankFrame_), BankButtonId(b), 6,
-                                11 + 13 * b, 44, 10);
+        bankButtons_[b] = Placed(new QRadioButton(kBankTexts[b], bankFrame_), BankButtonId(b),
+                                 DluRect(6, 11 + 13 * b, 44, 10));
         TabStopAtChecked(bankButtons_[b]);
         connect(bankButtons_[b], &QRadioButton::clicked, this, [this, b] { ChooseBank(b); });
     }
 
     // The group's access key leads to its boxes; their numbers change with the bank.
-    channelFrame_ = AtDlu(new QGroupBox("&Channel", selFrame), kIdcChannelFrame, 64, 50, 54, 120);
+    channelFrame_ =
+        Placed(new QGroupBox("&Channel", selFrame), kIdcChannelFrame, DluRect(64, 50, 54, 120));
     for (int k = 0; k < kChanSelChecks; ++k) {
-        checkBoxes_[k] = AtDlu(new QCheckBox(channelFrame_), CheckBoxId(k), 6, 11 + 13 * k, 44, 10);
+        checkBoxes_[k] =
+            Placed(new QCheckBox(channelFrame_), CheckBoxId(k), DluRect(6, 11 + 13 * k, 44, 10));
         connect(checkBoxes_[k], &QCheckBox::toggled, this,
                 [this, k](bool on) { checks_[k] = on ? 1 : -1; });
     }
 
-    manualPrompt_ = AtDlu(new QLabel("Enter &Channels (example: '100,106,115:127' )", selFrame),
-                          kIdcManualPrompt, 6, 54, 112, 18);
+    manualPrompt_ = AddLabel(selFrame, "Enter &Channels (example: '100,106,115:127' )",
+                             DluRect(6, 54, 112, 18), kIdcManualPrompt);
     manualPrompt_->setWordWrap(true);
-    manualField_ = AtDlu(new QLineEdit(selFrame), kIdcManualField, 6, 74, 112, 12);
+    manualField_ = Placed(new QLineEdit(selFrame), kIdcManualField, DluRect(6, 74, 112, 12));
     manualField_->setMaxLength(kListLimit);
     manualPrompt_->setBuddy(manualField_);
     connect(manualField_, &QLineEdit::textChanged, this,
             [this](const QString& text) { manualText_ = ToText(text); });
 
-    allOnButton_ = AtDlu(new QPushButton("All &ON", selFrame), kIdcAllOn, 6, 178, 52, 14);
-    allOffButton_ = AtDlu(new QPushButton("All O&ff", selFrame), kIdcAllOff, 66, 178, 52, 14);
+    allOnButton_ = Placed(new QPushButton("All &ON", selFrame), kIdcAllOn, DluRect(6, 178, 52, 14));
+    allOffButton_ =
+        Placed(new QPushButton("All O&ff", selFrame), kIdcAllOff, DluRect(66, 178, 52, 14));
     for (QPushButton* button : {allOnButton_, allOffButton_}) {
         // Enter belongs to the sub-panel as a whole, not to a focused button.
         button->setAutoDefault(false);
@@ -221,6 +220,11 @@ void CChanSelDlg::SaveState(ChanSelState& state) const {
     state.mode = mode_;
     state.checks = checks_;
     if (mode_ == ChanSelMode::ManualEntry) state.manualText = manualText_;
+}
+
+// The panels' light grey, over the owner's frame control beneath.
+void CChanSelDlg::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), ToQColor(PanelColor(6)));
 }
 
 void CChanSelDlg::keyPressEvent(QKeyEvent* event) {
