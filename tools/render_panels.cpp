@@ -2,6 +2,7 @@
 // small dialog of the shell to PNG files, offscreen, over the emulated
 // instrument (usage below).
 #include <QDir>
+#include <QGroupBox>
 #include <QPixmap>
 #include <QTextBrowser>
 
@@ -16,6 +17,8 @@
 #include "app/select_instr_dlg.h"
 #include "app/self_test_wait_dlg.h"
 #include "app/sfp_app.h"
+#include "common/chan_sel_dlg.h"
+#include "common/dialog_units.h"
 #include "instrument/discovery.h"
 #include "instrument/emul_instr_obj.h"
 #include "panels/trigger/trig_wait_dlg.h"
@@ -107,6 +110,24 @@ int main(int argc, char** argv) {
         CTrigWaitDlg wait(wnd);
         wait.Open();
         ok &= Save(&wait, folder, "dialog_trigger_wait");
+    }
+    // The channel selection sub-panel in both views, over a frame control
+    // as a configuration panel places it.
+    for (ChanSelMode mode : {ChanSelMode::MultipleChannels, ChanSelMode::ManualEntry}) {
+        QWidget host;
+        host.setFixedSize(
+            DluRect(0, 0, CChanSelDlg::kWidthDlu + 8, CChanSelDlg::kHeightDlu + 8).size());
+        auto* frame = new QGroupBox(&host);
+        PlaceAtDlu(frame, 4, 4, CChanSelDlg::kWidthDlu, CChanSelDlg::kHeightDlu);
+        ChanSelState state;
+        state.channelIndex = 21;
+        state.mode = mode;
+        state.checks = {1, -1, -1, 1, -1, -1, -1, 1};
+        state.manualText = "100,106,115:127";
+        CChanSelDlg sel(&host, state, frame);
+        const bool multiple = mode == ChanSelMode::MultipleChannels;
+        ok &= Save(&host, folder,
+                   multiple ? "subpanel_chan_sel_multiple" : "subpanel_chan_sel_manual");
     }
     {
         CHelpViewer help(nullptr);
