@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         host.setFixedSize(
             DluRect(0, 0, CChanSelDlg::kWidthDlu + 8, CChanSelDlg::kHeightDlu + 8).size());
         auto* frame = new QGroupBox(&host);
-        PlaceAtDlu(frame, 4, 4, CChanSelDlg::kWidthDlu, CChanSelDlg::kHeightDlu);
+        frame->setGeometry(DluRect(4, 4, CChanSelDlg::kWidthDlu, CChanSelDlg::kHeightDlu));
         ChanSelState state;
         state.channelIndex = 21;
         state.mode = mode;

@@ -31,7 +31,7 @@ public:
     Owner() {
         resize(400, 400);
         frame = new QGroupBox(this);
-        PlaceAtDlu(frame, 8, 20, CChanSelDlg::kWidthDlu, CChanSelDlg::kHeightDlu);
+        frame->setGeometry(DluRect(8, 20, CChanSelDlg::kWidthDlu, CChanSelDlg::kHeightDlu));
         // Something outside the sub-panel to take the focus.
         after = new QLineEdit(this);
         after->setGeometry(300, 20, 80, 20);
