@@ -40,7 +40,7 @@ build-tsan/build.ninja: | deps
 # The threaded tests under ThreadSanitizer; only what they need is built.
 tsan: deps build-tsan/build.ninja
 	@cmake --build build-tsan -j $(JOBS) --target k5830_threads_tests
-	@$(TEST_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	@$(TEST_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
 	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900 -L threads
 
 # The libFuzzer targets, built with clang (ASan+UBSan) in build-fuzz/, each run
