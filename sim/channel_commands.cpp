@@ -11,15 +11,18 @@ namespace {
 
 using M = InstrumentModel;
 
-std::string Join(M& m, const std::string& key, const std::string& initial,
-                 const std::vector<int>& channels) {
+// The kept values of the channels, comma-separated, into the reply; each
+// value is read back as empty when the setting holds none.
+void Join(M& m, ScpiCall& c, const std::string& key, const std::string& initial,
+          const std::string& empty, const std::vector<int>& channels) {
     auto& values = m.PerChannel(key, initial);
-    std::string text;
     for (size_t i = 0; i < channels.size(); ++i) {
-        if (i) text += ",";
-        text += values[static_cast<size_t>(channels[i] - M::kFirstChannel)];
+        const std::string& v = values[static_cast<size_t>(channels[i] - M::kFirstChannel)];
+        const std::string& shown = v.empty() ? empty : v;
+        if (!m.ReplyFits(c, shown.size() + 1)) return;
+        if (i) c.reply += ",";
+        c.reply += shown;
     }
-    return text;
 }
 
 void Store(M& m, const std::string& key, const std::string& initial,
@@ -44,7 +47,7 @@ void AddChannelSetting(CommandTable& t, const std::string& pattern, ValueRule ru
         [pattern, initial](M& m, ScpiCall& c) {
             std::vector<int> channels;
             if (m.ParamCount(c, 1, 1) && m.Channels(c, c.Params()[0], &channels))
-                c.reply = Join(m, pattern, initial, channels);
+                Join(m, c, pattern, initial, "", channels);
         });
 }
 
@@ -93,12 +96,8 @@ void AddFunctionQuery(CommandTable& t, const std::string& pattern, const std::st
                       const std::string& initial) {
     t.Add(pattern, nullptr, [key, initial](M& m, ScpiCall& c) {
         std::vector<int> channels;
-        if (!m.ParamCount(c, 1, 1) || !m.Channels(c, c.Params()[0], &channels)) return;
-        auto& values = m.PerChannel(key, "");
-        for (size_t i = 0; i < channels.size(); ++i) {
-            const std::string& v = values[static_cast<size_t>(channels[i] - M::kFirstChannel)];
-            c.reply += (i ? "," : "") + (v.empty() ? initial : v);
-        }
+        if (m.ParamCount(c, 1, 1) && m.Channels(c, c.Params()[0], &channels))
+            Join(m, c, key, "", initial, channels);
     });
 }
 
@@ -193,7 +192,7 @@ void AddChannelCommands(CommandTable& t) {
         [](M& m, ScpiCall& c) {
             std::vector<int> channels;
             if (m.ParamCount(c, 1, 1) && m.Channels(c, c.Params()[0], &channels))
-                c.reply = Join(m, "SENS:REF:CHAN", "0", channels);
+                Join(m, c, "SENS:REF:CHAN", "0", "", channels);
         });
 
     t.Add("CALCulate:CLIMits:FLIMits[:CUMulative]", nullptr, [](M& m, ScpiCall& c) {

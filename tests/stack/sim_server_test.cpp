@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <random>
+#include <thread>
 
 #include "sim_process.h"
 
@@ -151,6 +153,160 @@ TEST(SimServer, AClientFloodingWhileItsReplyIsHeldIsCutOff) {
     EXPECT_FALSE(flooding.Send(flood));  // the simulator hung up before taking it all
     EXPECT_EQ(flooding.Line(), "<closed>");
     EXPECT_EQ(watcher.Ask("*OPC?"), "1");
+}
+
+// Device clear echoes count against the cap on unsent output like any reply:
+// a client sending clears and never reading is cut off.
+TEST(SimServer, DeviceClearEchoesCountAgainstTheOutputCap) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    Client clearing(sim.Port()), watcher(sim.Port());
+    ASSERT_TRUE(clearing.Connected() && watcher.Connected());
+    const std::string line = "&DCL " + std::string(200000, '7') + "\n";
+    bool sentAll = true;
+    for (size_t sent = 0; sentAll && sent < (96u << 20); sent += line.size())
+        sentAll = clearing.Send(line);
+    EXPECT_FALSE(sentAll);  // the simulator hung up before taking it all
+    std::string last;
+    while ((last = clearing.Line(10000)).compare(0, 4, "&DCL") == 0) {
+    }
+    EXPECT_EQ(last, "<closed>");
+    EXPECT_EQ(watcher.Ask("*OPC?"), "1");
+}
+
+// A definite-length block that never ends does not swallow a device clear:
+// the clear is echoed and the client's next message is its own again.
+TEST(SimServer, ADeviceClearGetsThroughAnUnfinishedBlock) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    Client client(sim.Port());
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Send("ALG:DEF 'A',#6100000/**/ x = 1;\n"));
+    ASSERT_TRUE(client.Send("&DCL 41\n"));
+    EXPECT_EQ(client.Line(10000), "&DCL 41");
+    EXPECT_EQ(client.Ask("*OPC?"), "1");
+    EXPECT_EQ(client.Ask("ALG:CAT?"), "");
+}
+
+// A message is taken up to the message limit (256 KiB unless set); a longer
+// one is refused whole with -223.
+TEST(SimServer, MessagesPastTheLimitAreRefused) {
+    struct Case {
+        std::vector<std::string> options;
+        size_t sourceBytes;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{}, 250000, "0,\"No error\""},
+        {{}, 270000, "-223,\"Too much data\""},
+        {{"--max-message", "1048576"}, 270000, "0,\"No error\""},
+    };
+    for (const auto& c : cases) {
+        SimProcess sim(c.options);
+        ASSERT_TRUE(sim.Running()) << sim.Error();
+        Client client(sim.Port());
+        ASSERT_TRUE(client.Connected());
+        std::string source(c.sourceBytes, 'x');
+        ASSERT_TRUE(client.Send("ALG:DEF 'BIG','" + source + "'\n"));
+        EXPECT_EQ(client.Ask("SYST:ERR?"), c.error) << c.sourceBytes;
+        EXPECT_EQ(client.Ask("ALG:CAT?"), c.error[0] == '0' ? "'BIG'" : "") << c.sourceBytes;
+    }
+}
+
+// A client that stops in the middle of a line is closed once it has been
+// idle that long; a client idle between messages is not.
+TEST(SimServer, AClientIdleWithinALineIsClosed) {
+    SimProcess sim({"--idle-timeout", "200"});
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    Client between(sim.Port()), within(sim.Port()), withinBlock(sim.Port());
+    ASSERT_TRUE(between.Connected() && within.Connected() && withinBlock.Connected());
+    EXPECT_EQ(between.Ask("*OPC?"), "1");  // idle from here on, longer than the others
+    ASSERT_TRUE(within.Send("*IDN"));
+    ASSERT_TRUE(withinBlock.Send("ALG:DEF 'A',#6100000/**/"));
+    EXPECT_EQ(within.Line(30000), "<closed>");
+    EXPECT_EQ(withinBlock.Line(30000), "<closed>");
+    EXPECT_EQ(between.Ask("*OPC?"), "1");
+}
+
+// Clients flooding the instrument with queries get a bounded share of each
+// round: a fresh client's command runs before the floods are through. The
+// order is read off the replies: the fresh command takes a scan, and every
+// flooding query answered before it still shows the empty CVT element 10.
+TEST(SimServer, AFreshClientIsServedBetweenFloodingClients) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    constexpr int kFlooders = 4;
+    constexpr int kQueries = 300;
+    std::vector<std::unique_ptr<Client>> flooders;
+    for (int i = 0; i < kFlooders; ++i) {
+        flooders.push_back(std::make_unique<Client>(sim.Port()));
+        ASSERT_EQ(flooders.back()->Ask("*OPC?"), "1");  // taken on before the floods
+    }
+    std::string flood;
+    for (int q = 0; q < kQueries; ++q) flood += "SENS:DATA:CVT? (@0:511)\n";
+    // All the floods and the fresh command are waiting when the simulator goes on.
+    ASSERT_TRUE(sim.Suspend());
+    for (auto& f : flooders) ASSERT_TRUE(f->Send(flood));
+    Client fresh(sim.Port());
+    ASSERT_TRUE(fresh.Connected());
+    ASSERT_TRUE(fresh.Send("TRIG:SOUR HOLD;:INIT;:TRIG:IMM;*OPC?\n"));
+    ASSERT_TRUE(sim.Resume());
+    EXPECT_EQ(fresh.Line(30000), "1");
+    for (int i = 0; i < kFlooders; ++i) {
+        int before = 0;
+        for (int q = 0; q < kQueries; ++q) {
+            std::string reply = flooders[i]->Line(30000);
+            ASSERT_GT(reply.size(), 200u) << "flooder " << i << " query " << q << ": " << reply;
+            size_t element10 = 0;
+            for (int comma = 0; comma < 10; ++comma) element10 = reply.find(',', element10) + 1;
+            if (reply.compare(element10, 12, "9.910000E+37") == 0) ++before;
+        }
+        EXPECT_LT(before, kQueries / 2) << "flooder " << i;
+    }
+}
+
+// With the simulator held still, a burst of connections waits in the listen
+// backlog, and each is served once it goes on.
+TEST(SimServer, ABurstOfConnectionsWaitsInTheBacklog) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    ASSERT_TRUE(sim.Suspend());
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 64; ++i) {
+        clients.push_back(std::make_unique<Client>(sim.Port()));  // a full backlog blocks here
+        ASSERT_TRUE(clients.back()->Connected()) << i;
+        ASSERT_TRUE(clients.back()->Send("*OPC?\n"));
+    }
+    ASSERT_TRUE(sim.Resume());
+    for (size_t i = 0; i < clients.size(); ++i) EXPECT_EQ(clients[i]->Line(30000), "1") << i;
+}
+
+// A measurement over the longest scan list keeps running while other
+// clients ask and abort it; a scan list longer than the instrument holds is
+// refused.
+TEST(SimServer, AMeasurementOverALongScanListLeavesClientsAnswered) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    Client measuring(sim.Port());
+    ASSERT_TRUE(measuring.Connected());
+    std::string huge = "ROUT:SEQ:DEF (@100:163";
+    for (int i = 1; i < 20000; ++i) huge += ",100:163";  // 1.28 million entries
+    EXPECT_TRUE(measuring.Send(huge + ")\n"));
+    EXPECT_EQ(measuring.Ask("SYST:ERR?"), "-223,\"Too much data; a list takes at most 4096 entries\"");
+    std::string longest = "ROUT:SEQ:DEF (@100:163,100:163,100:163,100:163,100:163,100:163,100:163,"
+                          "100:153);TRIG:COUNT 0;INIT;SYST:ERR?";
+    EXPECT_EQ(measuring.Ask(longest), "0,\"No error\"");
+    Client fresh(sim.Port());
+    ASSERT_TRUE(fresh.Connected());
+    for (int i = 0; i < 5; ++i) {
+        fresh.Send("*IDN?\n");
+        EXPECT_EQ(fresh.Line(30000).rfind("MARROWAY-KELTIC,K5830,", 0), 0u) << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // scans pile up meanwhile
+    }
+    EXPECT_EQ(fresh.Ask("STAT:OPER:COND?"), "16");
+    fresh.Send("ABORT;*OPC?\n");
+    EXPECT_EQ(fresh.Line(30000), "1");
+    EXPECT_EQ(fresh.Ask("STAT:OPER:COND?"), "0");
 }
 
 TEST(SimServer, StopsOnSigtermAndRefusesBadOptions) {
