@@ -11,17 +11,16 @@ struct ErrorText {
 };
 
 const ErrorText kErrorTexts[] = {
-    {-101, "Invalid character"}, {-102, "Syntax error"},
-    {-104, "Data type error"},   {-108, "Parameter not allowed"},
-    {-109, "Missing parameter"}, {-113, "Undefined header"},
-    {-150, "String data error"}, {-160, "Block data error"},
-    {-211, "Trigger ignored"},   {-213, "Init ignored"},
-    {-221, "Settings conflict"}, {-222, "Data out of range"},
-    {-223, "Too much data"},     {-224, "Illegal parameter value"},
-    {-225, "Out of memory"},
-    {-240, "Hardware error"},    {-330, "Self-test failed"},
-    {-350, "Queue overflow"},    {-363, "Input buffer overrun"},
-    {-410, "Query INTERRUPTED"},
+    {-101, "Invalid character"},    {-102, "Syntax error"},
+    {-104, "Data type error"},      {-108, "Parameter not allowed"},
+    {-109, "Missing parameter"},    {-113, "Undefined header"},
+    {-150, "String data error"},    {-160, "Block data error"},
+    {-211, "Trigger ignored"},      {-213, "Init ignored"},
+    {-221, "Settings conflict"},    {-222, "Data out of range"},
+    {-223, "Too much data"},        {-224, "Illegal parameter value"},
+    {-225, "Out of memory"},        {-240, "Hardware error"},
+    {-330, "Self-test failed"},     {-350, "Queue overflow"},
+    {-363, "Input buffer overrun"}, {-410, "Query INTERRUPTED"},
 };
 
 uint8_t EsrBitFor(int code) {
@@ -116,7 +115,8 @@ bool InstrumentModel::List(ScpiCall& call, const std::string& parameter, int min
         case ListParse::kOk:
             return true;
         case ListParse::kTooLong:
-            Fail(call, -223, "a list takes at most " + std::to_string(kMaxListEntries) + " entries");
+            Fail(call, -223,
+                 "a list takes at most " + std::to_string(kMaxListEntries) + " entries");
             return false;
         case ListParse::kBad:
             break;

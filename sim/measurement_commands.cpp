@@ -80,8 +80,8 @@ void DefineScanList(M& m, ScpiCall& c) {
     std::vector<int> channels;
     if (!m.Channels(c, c.Params().back(), &channels)) return;
     if (channels.size() > Measurement::kMaxScanList)
-        return m.Fail(c, -223,
-                      "a scan list holds " + std::to_string(Measurement::kMaxScanList) + " entries");
+        return m.Fail(
+            c, -223, "a scan list holds " + std::to_string(Measurement::kMaxScanList) + " entries");
     m.scanLists[name] = channels;
     if (name == "LIST1") m.measurement.scanList = channels;
 }

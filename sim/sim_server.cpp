@@ -91,8 +91,8 @@ void SimServer::Run(int stopFd) {
         fds.push_back({stopFd, POLLIN, 0});
         fds.push_back({accepting ? listenFd_ : -1, POLLIN, 0});
         for (const auto& c : clients_) {
-            short events = static_cast<short>((c->WantsInput() ? POLLIN : 0) |
-                                              (c->HasOutput() ? POLLOUT : 0));
+            short events =
+                static_cast<short>((c->WantsInput() ? POLLIN : 0) | (c->HasOutput() ? POLLOUT : 0));
             fds.push_back({c->Fd(), events, 0});
         }
         int ready = ::poll(fds.data(), fds.size(), PollTimeoutMs(before));

@@ -238,7 +238,7 @@ TEST_F(SimModelTest, TheAlgorithmMemoryIsBoundedAndEmptiedByAReset) {
     };
     const std::vector<Case> cases = {
         {"ALG:DEF 'ONE_MORE','/**/ x = 0;'", kFull},
-        {"ALG:SCAL 'NEVER','K',1", kFull},  // a variable would make the algorithm
+        {"ALG:SCAL 'NEVER','K',1", kFull},                   // a variable would make the algorithm
         {"ALG:DEF 'A1','/**/ x = 100;'", "0,\"No error\""},  // a replacement fits
         {"ALG:SCAL 'A1','K',1", "0,\"No error\""},
         {"ALG:DEL 'A2';:ALG:DEF 'ONE_MORE','/**/ x = 0;'", "0,\"No error\""},
@@ -380,9 +380,9 @@ TEST(SimFraming, ADeviceClearLineEndsAnUnfinishedBlock) {
     const std::vector<Case> cases = {
         {"ALG:DEF 'A',#6100000/**/ x;\n&DCL 7\n*IDN?\n", {"&DCL 7", "*IDN?"}},
         {"ALG:DEF 'A',#6100000/**/\n\n&DCL 8\nTRIG:SOUR BUS\n", {"&DCL 8", "TRIG:SOUR BUS"}},
-        {"*CLS\nALG:DEF 'A',#3010ab\n&DCL 9\n", {"*CLS", "&DCL 9"}},  // cut however short
+        {"*CLS\nALG:DEF 'A',#3010ab\n&DCL 9\n", {"*CLS", "&DCL 9"}},           // cut however short
         {"ALG:DEF 'A',#211ab\n&DCX 9cd\n", {"ALG:DEF 'A',#211ab\n&DCX 9cd"}},  // no clear
-        {"ALG:DEF 'A',#6100000ab\n&DC", {}},  // not yet known
+        {"ALG:DEF 'A',#6100000ab\n&DC", {}},                                   // not yet known
     };
     for (const auto& c : cases) {
         LineFramer framer(256 << 10);

@@ -2,8 +2,10 @@
 // received lines, input it must reject without falling over, held replies,
 // and a clean stop on SIGTERM.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,19 +19,24 @@
 #include <thread>
 
 #include "sim_process.h"
+#include "sim_server.h"
 
 namespace {
 
 // A bare client: sends bytes, reads lines with a time limit.
 class Client {
 public:
-    explicit Client(int port) {
+    explicit Client(int port, bool connectNow = true) : port_(port) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        if (connectNow) Connect();
+    }
+    bool Connect() {
         sockaddr_in a{};
         a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_port = htons(static_cast<uint16_t>(port_));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        return connected_;
     }
     ~Client() { close(fd_); }
     bool Connected() const { return connected_; }
@@ -60,6 +67,7 @@ public:
     }
 
 private:
+    int port_;
     int fd_;
     bool connected_ = false;
     std::string buffer_;
@@ -281,32 +289,89 @@ TEST(SimServer, ABurstOfConnectionsWaitsInTheBacklog) {
     for (size_t i = 0; i < clients.size(); ++i) EXPECT_EQ(clients[i]->Line(30000), "1") << i;
 }
 
-// A measurement over the longest scan list keeps running while other
-// clients ask and abort it; a scan list longer than the instrument holds is
-// refused.
+// A measurement keeps running while other clients ask and abort it, over a
+// scan list as long as the instrument holds; a longer one is refused, and
+// the measurement runs over the list that stayed.
 TEST(SimServer, AMeasurementOverALongScanListLeavesClientsAnswered) {
     SimProcess sim;
     ASSERT_TRUE(sim.Running()) << sim.Error();
-    Client measuring(sim.Port());
-    ASSERT_TRUE(measuring.Connected());
+    Client measuring(sim.Port()), fresh(sim.Port());
+    ASSERT_TRUE(measuring.Connected() && fresh.Connected());
     std::string huge = "ROUT:SEQ:DEF (@100:163";
     for (int i = 1; i < 20000; ++i) huge += ",100:163";  // 1.28 million entries
-    EXPECT_TRUE(measuring.Send(huge + ")\n"));
-    EXPECT_EQ(measuring.Ask("SYST:ERR?"), "-223,\"Too much data; a list takes at most 4096 entries\"");
-    std::string longest = "ROUT:SEQ:DEF (@100:163,100:163,100:163,100:163,100:163,100:163,100:163,"
-                          "100:153);TRIG:COUNT 0;INIT;SYST:ERR?";
-    EXPECT_EQ(measuring.Ask(longest), "0,\"No error\"");
-    Client fresh(sim.Port());
-    ASSERT_TRUE(fresh.Connected());
-    for (int i = 0; i < 5; ++i) {
-        fresh.Send("*IDN?\n");
-        EXPECT_EQ(fresh.Line(30000).rfind("MARROWAY-KELTIC,K5830,", 0), 0u) << i;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // scans pile up meanwhile
+    const std::string longest =
+        "ROUT:SEQ:DEF (@100:163,100:163,100:163,100:163,100:163,100:163,100:163,100:153)";
+    const std::vector<std::pair<std::string, std::string>> lists = {
+        {huge + ")", "-223,\"Too much data; a list takes at most 4096 entries\""},
+        {longest, "0,\"No error\""},
+    };
+    for (const auto& [list, error] : lists) {
+        EXPECT_EQ(measuring.Ask(list + ";:TRIG:COUNT 0;:INIT;:SYST:ERR?"), error);
+        for (int i = 0; i < 5; ++i) {
+            fresh.Send("*IDN?\n");
+            EXPECT_EQ(fresh.Line(30000).rfind("MARROWAY-KELTIC,K5830,", 0), 0u) << i;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // scans pile up
+        }
+        EXPECT_EQ(fresh.Ask("STAT:OPER:COND?"), "16");
+        fresh.Send("ABORT;*OPC?\n");
+        EXPECT_EQ(fresh.Line(30000), "1");
+        EXPECT_EQ(fresh.Ask("STAT:OPER:COND?"), "0");
     }
-    EXPECT_EQ(fresh.Ask("STAT:OPER:COND?"), "16");
-    fresh.Send("ABORT;*OPC?\n");
-    EXPECT_EQ(fresh.Line(30000), "1");
-    EXPECT_EQ(fresh.Ask("STAT:OPER:COND?"), "0");
+}
+
+// A server in this process, so that a test can take its descriptors away.
+class InProcessServer {
+public:
+    InProcessServer() : model_(SimOptions()), server_(&model_, nullptr) {
+        std::string error;
+        listening_ = server_.Listen(0, &error) && pipe2(stop_, O_CLOEXEC) == 0;
+        if (listening_) thread_ = std::thread([this] { server_.Run(stop_[0]); });
+    }
+    ~InProcessServer() {
+        if (!listening_) return;
+        char byte = 1;
+        EXPECT_EQ(write(stop_[1], &byte, 1), 1);
+        thread_.join();
+        close(stop_[0]);
+        close(stop_[1]);
+    }
+    bool Listening() const { return listening_; }
+    SimServer& Server() { return server_; }
+
+private:
+    InstrumentModel model_;
+    SimServer server_;
+    int stop_[2] = {-1, -1};
+    bool listening_ = false;
+    std::thread thread_;
+};
+
+// With no descriptor left for a waiting connection, accepting pauses instead
+// of failing again at once, and the connection is served once descriptors
+// are free. The bound on failed accepts holds however slow the machine is:
+// each one after the first comes a whole pause later.
+TEST(SimServerInProcess, AcceptingPausesWhileNoDescriptorIsLeft) {
+    InProcessServer in;
+    ASSERT_TRUE(in.Listening());
+    Client waiting(in.Server().Port(), false);  // its socket made while descriptors are left
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 512);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = dup(0)) >= 0;) fillers.push_back(fd);
+    auto start = std::chrono::steady_clock::now();
+    bool connected = waiting.Connect();  // into the backlog: the server cannot take it
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    size_t failures = in.Server().AcceptFailures();
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    for (int fd : fillers) close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(connected);
+    EXPECT_GE(failures, 1u);
+    EXPECT_LE(failures, 2 + static_cast<size_t>(elapsed / SimServer::kAcceptPause));
+    EXPECT_EQ(waiting.Ask("*OPC?"), "1");
 }
 
 TEST(SimServer, StopsOnSigtermAndRefusesBadOptions) {
