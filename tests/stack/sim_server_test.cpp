@@ -221,6 +221,19 @@ TEST(SimServer, MessagesPastTheLimitAreRefused) {
     }
 }
 
+// A message refused as too long gets no answer, whatever came before it in
+// the same arrival: the replies stay in step with the queries.
+TEST(SimServer, ARefusedMessageDoesNotAnswerForTheOneBefore) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    Client client(sim.Port());
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Send("*IDN?\nALG:DEF 'A',#9999999999 never sent\n*OPC?\n"));
+    EXPECT_EQ(client.Line().rfind("MARROWAY-KELTIC,K5830,", 0), 0u);
+    EXPECT_EQ(client.Line(), "1");
+    EXPECT_EQ(client.Ask("SYST:ERR?"), "-223,\"Too much data\"");
+}
+
 // A client that stops in the middle of a line is closed once it has been
 // idle that long; a client idle between messages is not.
 TEST(SimServer, AClientIdleWithinALineIsClosed) {
