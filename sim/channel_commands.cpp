@@ -101,6 +101,15 @@ void AddFunctionQuery(CommandTable& t, const std::string& pattern, const std::st
     });
 }
 
+// The trigger line a header's suffix names ("3", "03"), or -1 unless 0..7.
+// The line, not the suffix as written, keys the setting.
+int TriggerLine(const std::string& digits) {
+    size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 0;
+    if (digits.size() - first != 1 || digits[first] > '7') return -1;
+    return digits[first] - '0';
+}
+
 const ValueRule kNormInv = ValueRule::Words({"NORMal", "INVerted"});
 const ValueRule kBool = ValueRule::Boolean();
 const ValueRule kAnyNumber = ValueRule::Number(-1e9, 1e9);
@@ -141,18 +150,18 @@ void AddChannelCommands(CommandTable& t) {
     t.Add(
         "OUTPut:TTLTrg#[:STATe]",
         [](M& m, ScpiCall& c) {
-            int line = std::atoi(c.captures[0].c_str());
+            int line = TriggerLine(c.captures[0]);
             std::string kept;
-            if (line < 0 || line > 7) return m.Fail(c, -113, "trigger lines are 0 to 7");
+            if (line < 0) return m.Fail(c, -113, "trigger lines are 0 to 7");
             if (!m.ParamCount(c, 1, 1)) return;
             int code = ValueRule::Boolean().Apply(c.Params()[0], &kept);
             if (code) return m.Fail(c, code);
-            m.Global("OUTP:TTLT" + c.captures[0], "0") = kept;
+            m.Global("OUTP:TTLT" + std::to_string(line), "0") = kept;
         },
         [](M& m, ScpiCall& c) {
-            int line = std::atoi(c.captures[0].c_str());
-            if (line < 0 || line > 7) return m.Fail(c, -113, "trigger lines are 0 to 7");
-            if (m.ParamCount(c, 0, 0)) c.reply = m.Global("OUTP:TTLT" + c.captures[0], "0");
+            int line = TriggerLine(c.captures[0]);
+            if (line < 0) return m.Fail(c, -113, "trigger lines are 0 to 7");
+            if (m.ParamCount(c, 0, 0)) c.reply = m.Global("OUTP:TTLT" + std::to_string(line), "0");
         });
     AddGlobalSetting(t, "OUTPut:TTLTrg:SOURce",
                      ValueRule::Words({"TRIGger", "FTRigger", "SCP", "ALGorithm"}), "TRIG");

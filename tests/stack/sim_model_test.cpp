@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "command_table.h"
 #include "ieee_block.h"
 #include "instrument_model.h"
 #include "line_framer.h"
@@ -51,6 +52,7 @@ TEST_F(SimModelTest, HeadersTakeShortAndLongFormsInAnyCase) {
         {"SENS:FUNC:STRAIN:Q350 16,(@105);:SENS:FUNC? (@105)", "Q350 16"},
         {"FUNC:VOLT (@106);:FUNC? (@106:107)", "VOLT,VOLT"},
         {"OUTP:TTLT3 ON;:OUTP:TTLT3?", "1"},
+        {"OUTP:TTLT005 ON;:OUTP:TTLT5?", "1"},  // one line, however its number is written
         {"OUTP:TTLT:SOUR FTR;:OUTP:TTLT:SOUR? ", "FTR"},
         {"ROUT:SEQ:DEF (@100:107,110);ROUT:SEQ:DEF? AIN", "(@100:107,110)"},
         {"ROUT:SEQ:DEF? LIST1,CHAN", "100,101,102,103,104,105,106,107,110"},
@@ -77,6 +79,8 @@ TEST_F(SimModelTest, BadInputQueuesTheRightError) {
         {"TRIG:COUNT many", "-224,\"Illegal parameter value\""},
         {"TRIG:SOUR SOMETIMES", "-224,\"Illegal parameter value\""},
         {"TRIG:SOUR TTLT9", "-224,\"Illegal parameter value; trigger lines are 0 to 7\""},
+        {"OUTP:TTLT8 ON", "-113,\"Undefined header; trigger lines are 0 to 7\""},
+        {"OUTP:TTLT4294967299 ON", "-113,\"Undefined header; trigger lines are 0 to 7\""},
         {"INP:GAIN 8,(@99)", "-222,\"Data out of range; channel list expected\""},
         {"INP:GAIN 8", "-109,\"Missing parameter\""},
         {"TRIG:IMM", "-211,\"Trigger ignored\""},
@@ -141,6 +145,22 @@ TEST_F(SimModelTest, MeasurementFillsCvtAndFifoAndHonoursTriggers) {
     EXPECT_EQ(NextError(), "-213,\"Init ignored\"");
     Ask("ABORT");
     EXPECT_EQ(Ask("STAT:OPER:COND?"), "0");
+}
+
+// Look-ups are remembered for the short headers programs repeat, not for
+// every long header a client makes up.
+TEST(SimCommandTable, LongHeadersAreLookedUpButNotKept) {
+    CommandTable table;
+    table.Add("OUTPut:TTLTrg#[:STATe]", nullptr, [](InstrumentModel&, ScpiCall&) {});
+    std::vector<std::string> captures;
+    for (int i = 0; i < 300; ++i) {
+        std::string digits = std::string(10000 + i, '0') + "3";  // a new header every time
+        ASSERT_NE(table.Find({"OUTP", "TTLT" + digits}, false, &captures), nullptr) << i;
+        EXPECT_EQ(captures, std::vector<std::string>{digits});
+        EXPECT_EQ(table.Find({"NO" + digits}, false, &captures), nullptr) << i;
+    }
+    ASSERT_NE(table.Find({"OUTP", "TTLT3", "STAT"}, false, &captures), nullptr);
+    EXPECT_LE(table.RememberedBytes(), 64u);
 }
 
 // A short message must not build an unbounded reply, nor a short list
