@@ -5,8 +5,9 @@
 
 #include "app/main_wnd.h"
 #include "app/sfp_app.h"
-#include "common/report_instr_status.h"
+#include "instrument/instr_codes.h"
 #include "instrument/instr_obj.h"
+#include "instrument/report_instr_status.h"
 #include "panels/measure/pan1_dlg.h"
 #include "panels/trigger/trig_wait_dlg.h"
 #include "platform/tick_count.h"
