@@ -29,7 +29,7 @@ bool ValidLine(M& m, ScpiCall& c, const std::string& kept) {
     return false;
 }
 
-constexpr size_t kAsciiReading = 14;  // ",-9.910000E+37" at the most
+constexpr size_t kAsciiReading = 15;  // ",-1.797693E+308" at the most
 
 // The reply of count readings in the data format, at the most.
 size_t ReadingsBytes(M& m, size_t count) {
