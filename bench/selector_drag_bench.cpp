@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -65,23 +66,35 @@ void Send(CDrawnSelector* target, QEvent::Type type, const QPoint& at) {
     QApplication::sendEvent(target, &event);
 }
 
+// The thread's own processor time in ms: a move's cost without the time the
+// thread spent waiting for a processor on a loaded machine.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // Times each move of a drag; next gives each move from where the cursor is
 // (a drag pulls the cursor onto the tick it chose, and the operator's hand
-// goes on from there). Reports median and worst in ms.
+// goes on from there). Reports median and worst in ms, as wall time and as
+// the thread's processor time.
 void Replay(benchmark::State& state, const char* name, CDrawnSelector* target, QPoint cursor,
             const std::function<QPoint(QPoint)>& next) {
     const CursorMover previous = SetCursorMover([&cursor, target](const QPoint& global) {
         cursor = target->parentWidget()->mapFromGlobal(global);
     });
-    std::vector<double> times, stepTimes;  // every move; the moves that step
+    std::vector<double> times, stepTimes, cpuTimes;  // every move; the moves that step; cpu
     times.reserve(static_cast<std::size_t>(state.max_iterations));
+    cpuTimes.reserve(times.capacity());
     for (auto _ : state) {
         const int before = target->GetSelection();
         cursor = next(cursor);
+        const double cpuStart = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         Send(target, QEvent::MouseMove, cursor);
         QApplication::processEvents();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        cpuTimes.push_back(ThreadCpuMs() - cpuStart);
         state.SetIterationTime(took.count());
         times.push_back(took.count() * 1e3);
         if (target->GetSelection() != before) stepTimes.push_back(times.back());
@@ -89,16 +102,18 @@ void Replay(benchmark::State& state, const char* name, CDrawnSelector* target, Q
     SetCursorMover(previous);
     std::sort(times.begin(), times.end());
     std::sort(stepTimes.begin(), stepTimes.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
     const double median = times[times.size() / 2], worst = times.back();
     const double stepMedian = stepTimes.empty() ? 0 : stepTimes[stepTimes.size() / 2];
     state.counters["median_ms"] = median;
     state.counters["worst_ms"] = worst;
     state.counters["step_median_ms"] = stepMedian;
+    state.counters["cpu_worst_ms"] = cpuTimes.back();
     std::printf(
-        "%s: %zu moves, median %.3f ms, worst %.3f ms; %zu of them step the position, "
-        "median %.3f ms; goal worst < %.0f ms %s\n",
-        name, times.size(), median, worst, stepTimes.size(), stepMedian, kGoalMs,
-        worst < kGoalMs ? "met" : "MISSED");
+        "%s: %zu moves, median %.3f ms, worst %.3f ms (processor time: median %.3f, worst %.3f "
+        "ms); %zu of them step the position, median %.3f ms; goal worst < %.0f ms %s\n",
+        name, times.size(), median, worst, cpuTimes[cpuTimes.size() / 2], cpuTimes.back(),
+        stepTimes.size(), stepMedian, kGoalMs, worst < kGoalMs ? "met" : "MISSED");
 }
 
 void BM_KnobDrag(benchmark::State& state) {
