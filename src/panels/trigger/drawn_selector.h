@@ -4,6 +4,12 @@
 // client pixels, as the dialog's layout states them. A press inside the widget
 // holds the mouse for it until the release, wherever that is, so it sees the
 // move and release messages of its own press and no others.
+//
+// A dialog wires one up like this:
+//   auto* knob = new CRotarySelector(LoadString(15), LoadString(16), this,
+//                                    DluRect(4, 20, 105, 112), 3.5, kPaletteBlue, 0x464);
+//   connect(knob, &CDrawnSelector::Chosen, this, &CTrigDlg::OnSelectorChosen);
+//   connect(knob, &CDrawnSelector::Pressed, this, &CTrigDlg::OnMousePressed);
 #pragma once
 
 #include <QColor>
