@@ -178,6 +178,23 @@ TEST_F(DriverStackTest, SlowReplyTimesOutAndTheNextOperationWorks) {
     EXPECT_EQ(Query("*IDN?").rfind("MARROWAY-KELTIC", 0), 0u);
 }
 
+// A stalled instrument answers late, after the time-out and after the
+// device clear that followed it gave up; neither its late reply nor the late
+// echo of that clear may be taken for the answer to a later query.
+TEST_F(DriverStackTest, AStallPastTheTimeOutLeavesRepliesInStep) {
+    ASSERT_EQ(api().timeOut(session_, 200), 0);
+    ASSERT_EQ(api().errorQueryDetect(session_, 1), 0);  // as the program runs it
+    stack_.Sim().Pause();
+    char reply[256];
+    EXPECT_EQ(api().cmdString(session_, "*IDN?", sizeof reply, reply), VI_ERROR_TMO);
+    stack_.Sim().Resume();
+    int32_t statusByte = -1;
+    EXPECT_EQ(api().cmdInt32(session_, "*STB?", &statusByte), 0);
+    EXPECT_EQ(statusByte, 0);
+    EXPECT_EQ(Query("*IDN?").rfind("MARROWAY-KELTIC,K5830,", 0), 0u);
+    EXPECT_EQ(Query("TRIG:SOUR?"), "IMM");
+}
+
 TEST_F(DriverStackTest, DroppedConnectionFailsAtOnce) {
     ASSERT_EQ(api().cmd(session_, "SIM:DROP"), 0);
     char reply[256];

@@ -65,5 +65,9 @@ private:
     std::string error_;
 };
 
+// Chooses our VISA library through the environment, loads our driver library
+// into library and binds api; empty when that worked, else the reason.
+std::string LoadDriverApi(SharedLibrary* library, DriverApi* api);
+
 // Waits until the measurement ends (operation condition bit 4 clear).
 bool WaitForMeasurementEnd(const DriverApi& api, uint32_t session, int timeoutMs);

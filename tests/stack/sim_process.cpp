@@ -74,9 +74,21 @@ SimProcess::SimProcess(const std::vector<std::string>& arguments) {
 
 SimProcess::~SimProcess() { Stop(); }
 
+void SimProcess::Pause() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGSTOP);
+    int status = 0;
+    waitpid(pid_, &status, WUNTRACED);  // stopped for sure before the test goes on
+}
+
+void SimProcess::Resume() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 bool SimProcess::Stop() {
     if (pid_ <= 0) return false;
     kill(pid_, SIGTERM);
+    kill(pid_, SIGCONT);  // a paused simulator takes the signal only once it runs
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopTimeoutMs);
     int status = 0;
     bool clean = false;

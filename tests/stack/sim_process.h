@@ -32,6 +32,10 @@ public:
     // Stops the simulator now (a later Port() still gives the old port);
     // true when it ended cleanly on SIGTERM.
     bool Stop();
+    // Freezes the simulator (SIGSTOP) as a stalled instrument, and lets it go
+    // on (SIGCONT); Stop() lets a frozen one go on first.
+    void Pause();
+    void Resume();
 
     // Where the simulator program is (set by the build).
     static std::string ProgramPath();
