@@ -74,7 +74,7 @@ protected:
 class Pan1Fixture : public MeasureAppFixture {
 protected:
     void Started() override {
-        panel = App()->mainPanel;
+        panel = qobject_cast<CPan1Obj*>(App()->mainPanel);
         ASSERT_NE(panel, nullptr);
         dlg = panel->Dlg();
         ASSERT_NE(dlg, nullptr);
