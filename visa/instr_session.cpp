@@ -226,6 +226,12 @@ ViStatus InstrSession::Read(ViByte* buffer, ViUInt32 count, ViUInt32* read) {
             input_.erase(0, inputPos_);
             inputPos_ = 0;
         }
+        // The time-out bounds the whole read, also while bytes keep coming
+        // that are thrown away on the way to a clear's echo.
+        if (!firstWait && !forever && Clock::now() >= deadline) {
+            if (read) *read = done;
+            return VI_ERROR_TMO;
+        }
         // Table resources wait in a plain blocking receive (one system call);
         // a device clear ends that wait through the instrument's echo.
         if (firstWait && !forever) deadline = Clock::now() + std::chrono::milliseconds(TimeoutMs());

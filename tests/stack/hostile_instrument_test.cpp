@@ -58,6 +58,17 @@ std::string LongBlockPayload() {
     return payload;
 }
 
+// Answers "*IDN?", and a device clear with bytes that never end.
+HostileInstrument::Script StreamOnClear() {
+    HostileInstrument::Script script;
+    script.answer = [](const std::string& line) {
+        if (line.compare(0, 4, "&DCL") == 0) return Reply{"", true};
+        return line == "*IDN?" ? Reply{std::string(kIdentity) + "\n"} : Reply{};
+    };
+    script.echoClear = false;
+    return script;
+}
+
 std::vector<Case> Cases() {
     const std::string idn = std::string(kIdentity) + "\n";
     const std::string longBlock = "#45000" + LongBlockPayload();
@@ -75,14 +86,8 @@ std::vector<Case> Cases() {
                       {Op::kClear, "", VI_ERROR_TMO, "", 256, false},
                       {Op::kQuery, "TRIG:SOUR?", VI_ERROR_TMO}}});
 
-    HostileInstrument::Script streamingClear;
-    streamingClear.answer = [idn](const std::string& line) {
-        if (line.compare(0, 4, "&DCL") == 0) return Reply{"", true};
-        return line == "*IDN?" ? Reply{idn} : Reply{};
-    };
-    streamingClear.echoClear = false;
     cases.push_back({"a device clear answered by a stream",
-                     streamingClear,
+                     StreamOnClear(),
                      {{Op::kQuery, "*IDN?", 0, kIdentity},
                       {Op::kClear, "", VI_ERROR_TMO},
                       {Op::kQuery, "*IDN?", VI_ERROR_TMO}},
@@ -122,6 +127,11 @@ protected:
     void TearDown() override {
         std::remove(table_.c_str());
         rmdir(directory_);
+    }
+
+    // Names the server in the table as kTableResource.
+    void WriteTable(const HostileInstrument& server) {
+        std::ofstream(table_) << kTableResource << " tcp=127.0.0.1:" << server.Port() << "\n";
     }
 
     void RunSteps(const std::vector<Step>& steps, bool socket, uint32_t session,
@@ -166,7 +176,7 @@ TEST_F(HostileInstrumentTest, CallsEndInTimeAndRepliesStayInStep) {
             if (socket && !c.socketToo) continue;
             HostileInstrument server(c.script);
             ASSERT_TRUE(server.Running());
-            std::ofstream(table_) << kTableResource << " tcp=127.0.0.1:" << server.Port() << "\n";
+            WriteTable(server);
             const std::string resource =
                 socket ? "TCPIP0::127.0.0.1::" + std::to_string(server.Port()) + "::SOCKET"
                        : kTableResource;
@@ -177,6 +187,29 @@ TEST_F(HostileInstrumentTest, CallsEndInTimeAndRepliesStayInStep) {
             RunSteps(c.steps, socket, session, server);
         }
     }
+}
+
+// Straight through our VISA library: a clear that runs out of time in a
+// stream stays awaited, and a read after it still ends within its time-out
+// while the stream goes on, handing out none of the bytes before the echo.
+TEST_F(HostileInstrumentTest, VisaReadAfterAClearLostInAStreamEndsInTime) {
+    SharedLibrary visaLibrary;
+    ASSERT_TRUE(visaLibrary.Load(LiveStack::VisaLibraryPath())) << visaLibrary.Error();
+    VisaFunctions visa;
+    ASSERT_TRUE(visa.Bind([&](const char* name) { return visaLibrary.Symbol(name); }));
+    HostileInstrument server(StreamOnClear());
+    ASSERT_TRUE(server.Running());
+    WriteTable(server);
+    ViSession manager = 0, vi = 0;
+    ASSERT_EQ(visa.openDefaultRM(&manager), VI_SUCCESS);
+    ASSERT_EQ(visa.open(manager, kTableResource, 0, 0, &vi), VI_SUCCESS);
+    ASSERT_EQ(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, kTimeoutMs), VI_SUCCESS);
+    EXPECT_EQ(visa.clear(vi), VI_ERROR_TMO);
+    ViByte buffer[64];
+    ViUInt32 got = 99;
+    EXPECT_EQ(visa.read(vi, buffer, sizeof buffer, &got), VI_ERROR_TMO);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(visa.close(manager), VI_SUCCESS);
 }
 
 }  // namespace
