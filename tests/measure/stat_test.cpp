@@ -18,8 +18,9 @@
 
 namespace {
 
-constexpr int kBitIds[] = {kIdcBitLostCal,  kIdcBitTrgFast, kIdcBitFifoOvl,
-                           kIdcBitOverVolt, kIdcBitVmeOvl,  kIdcBitSetup};
+constexpr int kBitIds[] = {StatDlgIds::kBitLostCal, StatDlgIds::kBitTrgFast,
+                           StatDlgIds::kBitFifoOvl, StatDlgIds::kBitOverVolt,
+                           StatDlgIds::kBitVmeOvl,  StatDlgIds::kBitSetup};
 
 class StatTest : public MeasureAppFixture {
 protected:
@@ -66,18 +67,18 @@ TEST_F(StatTest, QuestionableBitsAndStatusByte) {
     // Opening the panel reads the status: one condition read per bit.
     EXPECT_EQ(Bits(), cases[0].bits);
     EXPECT_EQ(instr->CountOf("GetQuesCondition"), 6);
-    EXPECT_EQ(Box(kIdcStatusByte), "68");
-    EXPECT_EQ(Box(kIdcStatTitle), "Status Panel");
+    EXPECT_EQ(Box(StatDlgIds::kStatusByte), "68");
+    EXPECT_EQ(Box(StatDlgIds::kTitle), "Status Panel");
     for (const QuesCase& c : cases) {
         SCOPED_TRACE(c.condition);
         instr->quesCondition = c.condition;
         instr->statusByte = c.condition & 0xFF;
         instr->ClearCalls();
-        Press(kIdcReadStatus);
+        Press(StatDlgIds::kReadStatus);
         EXPECT_EQ(Bits(), c.bits);
         EXPECT_EQ(instr->CountOf("GetQuesCondition"), 6);
         EXPECT_EQ(instr->CountOf("GetStatusByte"), 2);
-        EXPECT_EQ(Box(kIdcStatusByte), std::to_string(c.condition & 0xFF));
+        EXPECT_EQ(Box(StatDlgIds::kStatusByte), std::to_string(c.condition & 0xFF));
     }
     EXPECT_TRUE(messages.empty());
 }
@@ -96,9 +97,9 @@ TEST_F(StatTest, ClearStatusShowsTheRegistersAfterTheClear) {
         r.quesCondition = 0x3F00;
         r.statusByte = 4;
     });
-    Press(kIdcClearStatus);
+    Press(StatDlgIds::kClearStatus);
     EXPECT_EQ(Bits(), std::vector<std::string>(6, "0"));
-    EXPECT_EQ(Box(kIdcStatusByte), "0");
+    EXPECT_EQ(Box(StatDlgIds::kStatusByte), "0");
     const auto calls = instr->Calls();
     EXPECT_EQ(calls.back(), "GetStatusByte");
 }
@@ -107,12 +108,12 @@ TEST_F(StatTest, FailureKeepsTheBoxesAndIsReported) {
     Start([](RecordingInstr& r) { r.quesCondition = 0x0100; });
     instr->quesCondition = 0x0200;
     instr->FailNext("GetStatusByte");
-    Press(kIdcReadStatus);
+    Press(StatDlgIds::kReadStatus);
     // The bits were read before the failure and are shown; the byte is not.
     EXPECT_EQ(Bits(), (std::vector<std::string>{"0", "1", "0", "0", "0", "0"}));
     EXPECT_EQ(std::count(messages.begin(), messages.end(), RecordingInstr::kFailText), 1);
     instr->FailNext("GetQuesCondition");
-    Press(kIdcReadStatus);
+    Press(StatDlgIds::kReadStatus);
     EXPECT_EQ(Bits(), (std::vector<std::string>{"0", "1", "0", "0", "0", "0"}));
     EXPECT_EQ(std::count(messages.begin(), messages.end(), RecordingInstr::kFailText), 2);
 }
@@ -126,20 +127,20 @@ TEST_F(StatTest, ErrorQueueOneEntryPerPress) {
                                                             {"0", "No error"},
                                                             {"0", "No error"}};
     for (const auto& e : expected) {
-        Press(kIdcReadErrorQueue);
-        EXPECT_EQ(Box(kIdcErrorNumber), e.first);
-        EXPECT_EQ(Box(kIdcErrorMessage), e.second);
+        Press(StatDlgIds::kReadErrorQueue);
+        EXPECT_EQ(Box(StatDlgIds::kErrorNumber), e.first);
+        EXPECT_EQ(Box(StatDlgIds::kErrorMessage), e.second);
     }
     EXPECT_EQ(instr->CountOf("ErrorQuery"), 4);
 }
 
 TEST_F(StatTest, OpcAsksUntilComplete) {
     Start([](RecordingInstr& r) { r.opcZeros = 3; });
-    Press(kIdcOpc);
+    Press(StatDlgIds::kOpc);
     EXPECT_EQ(instr->CountOf("QueryOpc"), 4);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the wait cursor is gone
     instr->FailNext("QueryOpc");
-    Press(kIdcOpc);
+    Press(StatDlgIds::kOpc);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(std::count(messages.begin(), messages.end(), RecordingInstr::kFailText), 1);
 }
@@ -147,11 +148,11 @@ TEST_F(StatTest, OpcAsksUntilComplete) {
 TEST_F(StatTest, EmulatedInstrumentShowsAllClear) {
     StartWith(std::make_unique<CEmulInstrObj>());
     EXPECT_EQ(Bits(), std::vector<std::string>(6, "0"));
-    EXPECT_EQ(Box(kIdcStatusByte), "0");
-    Press(kIdcReadErrorQueue);
-    EXPECT_EQ(Box(kIdcErrorNumber), "0");
-    EXPECT_EQ(Box(kIdcErrorMessage), "");
-    Press(kIdcOpc);
+    EXPECT_EQ(Box(StatDlgIds::kStatusByte), "0");
+    Press(StatDlgIds::kReadErrorQueue);
+    EXPECT_EQ(Box(StatDlgIds::kErrorNumber), "0");
+    EXPECT_EQ(Box(StatDlgIds::kErrorMessage), "");
+    Press(StatDlgIds::kOpc);
     EXPECT_TRUE(messages.empty());
 }
 
