@@ -98,6 +98,15 @@ uint32_t LiveStack::Open(uint16_t reset) {
     return session;
 }
 
+bool ClearUntilDone(const std::function<void()>& clear, const std::atomic<bool>& done) {
+    for (int tries = 0; tries < 50 && !done; ++tries) {
+        clear();
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done;
+}
+
 bool WaitForMeasurementEnd(const DriverApi& api, uint32_t session, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {

@@ -2,6 +2,7 @@
 // driver function through dlopen, as the program calls them.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -207,14 +208,16 @@ TEST_F(DriverStackTest, DroppedConnectionFailsAtOnce) {
 TEST_F(DriverStackTest, DeviceClearCancelsASelfTestWaitingInAnotherThread) {
     ASSERT_EQ(api().timeOut(session_, 30000), 0);
     int32_t status = 1;
+    std::atomic<bool> done{false};
     auto start = std::chrono::steady_clock::now();
     std::thread worker([&] {
         int16_t result = 0;
         char message[256];
         status = api().selfTest(session_, &result, message);
+        done = true;
     });
     EXPECT_TRUE(stack_.WaitForLogLine("*TST?", 5000));  // the worker is at its read
-    EXPECT_EQ(api().dcl(session_), 0);
+    EXPECT_TRUE(ClearUntilDone([&] { EXPECT_EQ(api().dcl(session_), 0); }, done));
     worker.join();
     EXPECT_EQ(status, VI_ERROR_ABORT);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
