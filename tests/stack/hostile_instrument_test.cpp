@@ -3,6 +3,7 @@
 // answer is never taken for the reply to a later query.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -193,10 +194,12 @@ TEST_F(HostileInstrumentTest, CallsEndInTimeAndRepliesStayInStep) {
 // stream stays awaited, and a read after it still ends within its time-out
 // while the stream goes on, handing out none of the bytes before the echo.
 TEST_F(HostileInstrumentTest, VisaReadAfterAClearLostInAStreamEndsInTime) {
-    SharedLibrary visaLibrary;
-    ASSERT_TRUE(visaLibrary.Load(LiveStack::VisaLibraryPath())) << visaLibrary.Error();
+    // Loaded for the rest of the process, as the driver loads it: the
+    // library's object registry lives as long as the process.
+    void* visaLibrary = dlopen(LiveStack::VisaLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(visaLibrary, nullptr) << dlerror();
     VisaFunctions visa;
-    ASSERT_TRUE(visa.Bind([&](const char* name) { return visaLibrary.Symbol(name); }));
+    ASSERT_TRUE(visa.Bind([&](const char* name) { return dlsym(visaLibrary, name); }));
     HostileInstrument server(StreamOnClear());
     ASSERT_TRUE(server.Running());
     WriteTable(server);
