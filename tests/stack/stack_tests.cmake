@@ -49,3 +49,9 @@ k5830_add_test(sim_fuzz_test LIBS k5830_sim_model)
 target_sources(sim_fuzz_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sim_fuzz_test.cpp
 )
+
+k5830_add_test(hostile_instrument_test LIBS k5830_live_stack LABELS threads)
+target_sources(hostile_instrument_test PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/hostile_instrument_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hostile_instrument.cpp
+)
