@@ -110,6 +110,8 @@ void RecordedInstr::ClearSent() {
     sentFrom_ = count;
 }
 
+void RecordedInstr::Note(const std::string& text) { shared_->driver->Note(kNotePrefix + text); }
+
 void RecordedInstr::Answer(const std::string& pattern, const std::string& reply) {
     std::lock_guard<std::mutex> lock(mutex_);
     answers_[pattern] = reply;

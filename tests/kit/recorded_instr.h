@@ -54,6 +54,8 @@ public:
     std::vector<std::string> Sent() const;
     int Count(const std::string& pattern) const;  // how many calls pattern names
     void ClearSent();
+    // Adds "# text" to the journal, in order with the calls.
+    void Note(const std::string& text);
     // Sent() with the notes among them ("# done <call>" when a held call
     // returns, kDestroyedNote).
     std::vector<std::string> Journal() const;
