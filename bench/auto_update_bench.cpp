@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     });
     live->SetTrigSource("IMM");
 
-    CPan1Dlg* dlg = app.mainPanel->Dlg();
+    CPan1Dlg* dlg = qobject_cast<CPan1Obj*>(app.mainPanel)->Dlg();
     app.mainWnd->OnCommand(kIdmAutoUpdate);
     const long long drawnBefore = dlg->GridDrawCount();
     const double cpuBefore = CpuSeconds();

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "instrument/kvd5830_driver.h"
+#include "kvd5830_driver.h"
 #include "live_stack.h"
 #include "plain_scpi_client.h"
 #include "platform/shared_library.h"

@@ -1,6 +1,6 @@
 // The sixteen exported driver functions: argument checks, the SCPI each one
 // uses, and the conversion of replies into results.
-#include "instrument/kvd5830_driver.h"
+#include "kvd5830_driver.h"
 
 #include <strings.h>
 

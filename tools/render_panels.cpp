@@ -12,6 +12,7 @@
 
 #include "app/about_dlg.h"
 #include "app/main_wnd.h"
+#include "app/panel_table.h"
 #include "app/select_instr_dlg.h"
 #include "app/self_test_wait_dlg.h"
 #include "app/sfp_app.h"
@@ -56,21 +57,9 @@ int main(int argc, char** argv) {
     });
     CMainWnd* wnd = app.mainWnd;
     bool ok = true;
-    const std::vector<std::pair<int, const char*>> panels = {
-        {kIdmMainPanel, "panel_main"},
-        {kIdmStatus, "panel_status"},
-        {kIdmTrigger, "panel_trigger"},
-        {kIdmScpMap, "panel_scp_map"},
-        {kIdmInputOutput, "panel_input_output"},
-        {kIdmSenseFunc, "panel_sense_function"},
-        {kIdmSense, "panel_sense"},
-        {kIdmSourceCalMisc, "panel_source"},
-        {kIdmAlgorithm, "panel_algorithm"},
-        {kIdmFifo, "panel_fifo"},
-    };
-    for (const auto& [id, name] : panels) {
-        wnd->OnCommand(id);
-        ok &= Save(wnd, folder, name);
+    for (const PanelRow& row : PanelTable()) {
+        wnd->OnCommand(row.command);
+        ok &= Save(wnd, folder, ("panel_" + std::string(row.key)).c_str());
     }
     wnd->OnCommand(kIdmMainPanel);
     {

@@ -4,8 +4,10 @@ target_sources(k5830_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/about_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_wnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/normal_cursor_scope.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/object_conversion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/panel_conversions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/panel_dlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/panel_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress_wait_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/select_instr_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sfp_app.cpp
@@ -15,6 +17,9 @@ target_sources(k5830_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/self_test_wait_dlg.h
 )
 
-add_executable(k5830-sfp ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+add_executable(k5830-sfp)
+target_sources(k5830-sfp PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+)
 target_link_libraries(k5830-sfp PRIVATE k5830_ui)
 set_target_properties(k5830-sfp PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -13,15 +13,16 @@
 #include <chrono>
 
 #include "app/about_dlg.h"
+#include "app/guarded_call.h"
 #include "app/normal_cursor_scope.h"
-#include "app/panel_conversions.h"
+#include "app/object_conversion.h"
+#include "app/panel_table.h"
+#include "app/reading_state.h"
 #include "app/self_test_job.h"
 #include "app/self_test_wait_dlg.h"
 #include "app/sfp_app.h"
 #include "common/report_instr_status.h"
 #include "instrument/instr_obj.h"
-#include "panels/measure/pan1_obj.h"
-#include "panels/measure/reading_state.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
 #include "resources/app_ids.h"
@@ -33,32 +34,6 @@ constexpr int kMsgTitle = 5006;
 constexpr int kMsgSelfTestConfirm = 127;
 constexpr int kMsgCloseRefused = 128;
 const char* const kSelfTestFailed = "Self Test Err";
-
-// The Panels commands: the title string the panel is registered under and
-// the conversion that must accept it.
-struct PanelCommand {
-    int id;
-    int title;
-    CPanel* (*convert)(CSFPObject*);
-};
-
-template <typename T, T* (*Convert)(CSFPObject*)>
-CPanel* ToPanel(CSFPObject* object) {
-    return Convert(object);
-}
-
-const PanelCommand kPanelCommands[] = {
-    {kIdmMainPanel, 7, ToPanel<CPan1Obj, AsPan1Obj>},
-    {kIdmStatus, 6, ToPanel<CStatObj, AsStatObj>},
-    {kIdmTrigger, 14, ToPanel<CTrigObj, AsTrigObj>},
-    {kIdmScpMap, 22, ToPanel<CConfObj, AsConfObj>},
-    {kIdmInputOutput, 119, ToPanel<CIoObj, AsIoObj>},
-    {kIdmSenseFunc, 122, ToPanel<CSfuncObj, AsSfuncObj>},
-    {kIdmSense, 123, ToPanel<CSensObj, AsSensObj>},
-    {kIdmSourceCalMisc, 124, ToPanel<CSourObj, AsSourObj>},
-    {kIdmAlgorithm, 125, ToPanel<CAlgObj, AsAlgObj>},
-    {kIdmFifo, 70, ToPanel<CFifoObj, AsFifoObj>},
-};
 
 CSfpApp* App() { return CSfpApp::Instance(); }
 
@@ -149,16 +124,7 @@ void CMainWnd::BuildMenu() {
     system->addSeparator();
     AddCommand(system, "&Close", kIdmClose);
     QMenu* panels = bar->addMenu("&Panels");
-    AddCommand(panels, "&Main Panel", kIdmMainPanel);
-    AddCommand(panels, "&Status ", kIdmStatus);
-    AddCommand(panels, "&Trigger", kIdmTrigger);
-    AddCommand(panels, "S&CP map", kIdmScpMap);
-    AddCommand(panels, "&Input/Output", kIdmInputOutput);
-    AddCommand(panels, "Sense &Func", kIdmSenseFunc);
-    AddCommand(panels, "&Sense", kIdmSense);
-    AddCommand(panels, "S&ource/Cal/Misc", kIdmSourceCalMisc);
-    AddCommand(panels, "&Algorithm", kIdmAlgorithm);
-    AddCommand(panels, "&Fifo", kIdmFifo);
+    for (const PanelRow& row : PanelTable()) AddCommand(panels, row.menuText, row.command);
     QMenu* help = bar->addMenu("&Help");
     AddCommand(help, "&Help Contents", kIdmHelpContents);
     help->addSeparator();
@@ -278,20 +244,13 @@ void CMainWnd::OnTick() {
 }
 
 void CMainWnd::PauseBackgroundReading() {
-    CPan1Obj* panel = App()->mainPanel;
-    if (!panel) return;
-    if (AutoUpdateActive(App()->readingState.load())) {
-        // A reader that has been started but not yet begun waiting counts as
-        // running too, or it would abort behind the command's back.
-        panel->StopReaderAndWait();
-    }
-    panel->paused = 1;
+    if (CPanel* panel = App()->mainPanel)
+        panel->PauseReading(AutoUpdateActive(App()->readingState.load()));
 }
 
 void CMainWnd::ResumeBackgroundReading() {
-    CPan1Obj* panel = App()->mainPanel;
     if (AutoUpdateActive(App()->readingState.load())) App()->readingState = kAutoUpdateStart;
-    if (panel) panel->paused = 0;
+    if (CPanel* panel = App()->mainPanel) panel->ResumeReading();
 }
 
 void CMainWnd::OnCommand(int id) {
@@ -327,16 +286,14 @@ void CMainWnd::OnCommand(int id) {
 }
 
 void CMainWnd::OnPanelCommand(int id) {
-    const PanelCommand* command = nullptr;
-    for (const PanelCommand& candidate : kPanelCommands)
-        if (candidate.id == id) command = &candidate;
-    if (!command) return;
+    const PanelRow* row = FindPanelRow(id);
+    if (!row) return;
     if (id != kIdmMainPanel) PauseBackgroundReading();
     SetMark(Action(markedPanelCommand), false);
     markedPanelCommand = id;
     SetMark(actions_[id], true);
     CSfpApp* app = App();
-    CPanel* panel = command->convert(app->FindObject(LoadString(command->title)));
+    CPanel* panel = row->convert(app->FindObject(LoadString(row->lookupString)));
     if (!panel) return;
     if (app->currentPanel) app->currentPanel->Close();
     panel->Show();
@@ -352,13 +309,11 @@ void CMainWnd::OnReset() {
     PauseBackgroundReading();
     SetBusy(true);
     CInstrObj* instrument = Instrument();
-    try {
+    GuardedCall(instrument, [instrument] {
         instrument->Reset();
         while (instrument->QueryOpc() == 0) {
         }
-    } catch (const InstrFailure&) {
-        ReportInstrStatus(instrument->TakeLastStatus());
-    }
+    });
     SetBusy(false);
     if (App()->currentPanel) App()->currentPanel->Synchronize();
     ResumeBackgroundReading();
@@ -389,7 +344,7 @@ void CMainWnd::OnSelfTest() {
         // talks to the instrument.
         FinishSelfTestWorker();
         CInstrObj* instrument = Instrument();
-        try {
+        GuardedCall(instrument, [this, instrument] {
             instrument->SetTimeout(kSelfTestTimeoutMs);
             selfTestJob_ = std::make_shared<SelfTestJob>();
             CSelfTestWaitDlg waitDlg(this, selfTestJob_->done);
@@ -399,9 +354,7 @@ void CMainWnd::OnSelfTest() {
             if (selfTestJob_->done->load()) FinishSelfTestWorker();
             ShowMessage(SelfTestText());
             instrument->SetTimeout(kNormalTimeoutMs);
-        } catch (const InstrFailure&) {
-            ReportInstrStatus(instrument->TakeLastStatus());
-        }
+        });
     }
     ResumeBackgroundReading();
 }

@@ -29,6 +29,16 @@ public:
     virtual void OwnTimer() {}
     virtual void Notify(int32_t /*value*/) {}
 
+    // Background reading, which only the main panel runs. The main window
+    // pauses it before a command talks to the instrument: with stopReader a
+    // running reader is asked to stop and awaited; either way no new reading
+    // starts until ResumeReading.
+    virtual void PauseReading(bool /*stopReader*/) {}
+    virtual void ResumeReading() {}
+    // At exit, before the panels are destroyed: frees what the panel keeps
+    // for its next showing (the FIFO readings).
+    virtual void ReleaseAtExit() {}
+
     // The shown dialog, or null. Cleared by Qt when the dialog goes away with
     // the main window.
     QPointer<QDialog> dialog;

@@ -10,7 +10,8 @@
 
 #include "app/main_wnd.h"
 #include "app/normal_cursor_scope.h"
-#include "app/panel_conversions.h"
+#include "app/panel.h"
+#include "app/panel_table.h"
 #include "app/select_instr_dlg.h"
 #include "common/report_instr_status.h"
 #include "instrument/discovery.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kMainPanelName = 7;
 constexpr int kFifoPanelName = 70;
 constexpr int kWindowTitle = 5006;
 
@@ -37,12 +37,6 @@ std::string JoinArguments(int argc, char** argv) {
 std::string ToLower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-// One panel object of the registry table.
-template <typename T>
-std::unique_ptr<CSFPObject> Make() {
-    return std::make_unique<T>();
 }
 
 }  // namespace
@@ -143,17 +137,11 @@ bool CSfpApp::StartWithInstrument(std::unique_ptr<CInstrObj> instrumentToUse) {
 
 void CSfpApp::RegisterPanels() {
     // Registry order is the order the timer ticks them and exit destroys them.
-    objects.push_back(Make<CPan1Obj>());
-    mainPanel = static_cast<CPan1Obj*>(objects.back().get());
-    objects.push_back(Make<CStatObj>());
-    objects.push_back(Make<CTrigObj>());
-    objects.push_back(Make<CConfObj>());
-    objects.push_back(Make<CIoObj>());
-    objects.push_back(Make<CSfuncObj>());
-    objects.push_back(Make<CSensObj>());
-    objects.push_back(Make<CSourObj>());
-    objects.push_back(Make<CAlgObj>());
-    objects.push_back(Make<CFifoObj>());
+    for (const PanelRow& row : PanelTable()) {
+        std::unique_ptr<CPanel> panel = row.create();
+        if (row.command == kIdmMainPanel) mainPanel = panel.get();
+        objects.push_back(std::move(panel));
+    }
 }
 
 bool CSfpApp::FinishStartSequence() {
@@ -163,7 +151,8 @@ bool CSfpApp::FinishStartSequence() {
     mainWnd->OnCommand(kIdmMainPanel);
     if (closing_ || !mainWnd) return false;
     // Placed from the main panel dialog's size, not the window's own.
-    CPanel* main = AsPan1Obj(FindObject(LoadString(kMainPanelName)));
+    const PanelRow* mainRow = FindPanelRow(kIdmMainPanel);
+    CPanel* main = mainRow->convert(FindObject(LoadString(mainRow->lookupString)));
     if (main && main->dialog) {
         const QSize size = main->dialog->frameGeometry().size();
         const QRect desktop = QGuiApplication::primaryScreen()->geometry();
@@ -195,8 +184,8 @@ void CSfpApp::CloseMainWindow() {
     mainWnd->PrepareToClose();
     mainWnd->hide();
     if (!objects.empty()) {
-        if (CFifoObj* fifo = qobject_cast<CFifoObj*>(FindObject(LoadString(kFifoPanelName))))
-            fifo->ReleaseReadings();
+        if (auto* fifo = qobject_cast<CPanel*>(FindObject(LoadString(kFifoPanelName))))
+            fifo->ReleaseAtExit();
     }
     currentPanel = nullptr;
     mainPanel = nullptr;

@@ -15,7 +15,6 @@
 #include "instrument/instr_obj.h"
 
 class CMainWnd;
-class CPan1Obj;
 class CPanel;
 
 class CSfpApp : public QApplication {
@@ -66,7 +65,9 @@ public:
     // The command line after the program name; lower-cased by start-up.
     std::string commandLine;
     CMainWnd* mainWnd = nullptr;
-    CPan1Obj* mainPanel = nullptr;
+    // The main panel (the first row of the panel table); the main window
+    // pauses and resumes its background reading.
+    CPanel* mainPanel = nullptr;
 
 private:
     void ApplyDialogColours();

@@ -2,13 +2,11 @@
 // panel's name.
 #pragma once
 
-#include <QDialog>
-
 #include <string>
 
-class CReadout;
+#include "app/panel_dlg.h"
 
-class CTitleOnlyDlg : public QDialog {
+class CTitleOnlyDlg : public CPanelDlg {
     Q_OBJECT
 
 public:

@@ -2,5 +2,6 @@
 target_sources(k5830_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/discovery.cpp
 )
-# The VISA declarations live with our VISA library in visa/.
-target_include_directories(k5830_core PRIVATE ${CMAKE_SOURCE_DIR})
+# The declarations of the two libraries loaded at run time, from each
+# library's own include directory (nothing is linked).
+target_link_libraries(k5830_core PUBLIC kvd5830_api PRIVATE visa_api)

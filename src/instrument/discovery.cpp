@@ -7,11 +7,11 @@
 
 #include "instrument/drv_instr_obj.h"
 #include "instrument/emul_instr_obj.h"
-#include "instrument/kvd5830_driver.h"
+#include "kvd5830_driver.h"
 #include "platform/message_box.h"
 #include "platform/shared_library.h"
 #include "resources/string_table.h"
-#include "visa/visa_api.h"
+#include "visa_api.h"
 
 namespace {
 

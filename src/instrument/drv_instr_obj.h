@@ -13,7 +13,7 @@
 #include <string>
 
 #include "instrument/instr_obj.h"
-#include "instrument/kvd5830_driver.h"
+#include "kvd5830_driver.h"
 #include "platform/shared_library.h"
 
 class CDrvInstrObj : public CInstrObj {

@@ -1,3 +1,3 @@
 target_sources(k5830_core PRIVATE
-  instr_obj.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/instr_obj.cpp
 )

@@ -1,9 +1,9 @@
 target_sources(k5830_core PRIVATE
-  beep.cpp
-  message_box.cpp
-  shared_library.cpp
-  tick_count.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/beep.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/message_box.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shared_library.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tick_count.cpp
 )
 target_sources(k5830_ui PRIVATE
-  qt_message_box.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_message_box.cpp
 )

@@ -4,7 +4,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/panel_conversions.h"
+#include "app/panel_table.h"
+#include "panels/panel_conversions.h"
 #include "resources/app_ids.h"
 #include "resources/string_table.h"
 #include "running_app_fixture.h"
@@ -150,11 +151,13 @@ TEST_F(FrameworkTest, CloseOnAHiddenPanelChangesNothing) {
 }
 
 TEST_F(FrameworkTest, PanelCommandsMoveTheCheckMarkAndReplaceTheDialog) {
-    const std::vector<std::pair<int, size_t>> commands = {
-        {kIdmStatus, 1},    {kIdmTrigger, 2},   {kIdmScpMap, 3},        {kIdmInputOutput, 4},
-        {kIdmSenseFunc, 5}, {kIdmSense, 6},     {kIdmSourceCalMisc, 7}, {kIdmAlgorithm, 8},
-        {kIdmFifo, 9},      {kIdmMainPanel, 0},
-    };
+    // Each row's command shows the registry entry in the row's place; the
+    // main panel comes last.
+    const std::vector<PanelRow>& rows = PanelTable();
+    ASSERT_EQ(rows.size(), kRegistry.size());
+    std::vector<std::pair<int, size_t>> commands;
+    for (size_t i = 1; i <= rows.size(); ++i)
+        commands.emplace_back(rows[i % rows.size()].command, i % rows.size());
     for (const auto& [id, index] : commands) {
         SCOPED_TRACE(id);
         QPointer<QDialog> before = app->currentPanel->dialog;

@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "app/about_dlg.h"
-#include "app/panel_conversions.h"
+#include "app/reading_state.h"
 #include "app/self_test_wait_dlg.h"
 #include "common/report_instr_status.h"
-#include "panels/measure/reading_state.h"
+#include "panels/panel_conversions.h"
 #include "platform/help_viewer.h"
 #include "platform/qt_message_box.h"
 #include "resources/app_ids.h"
@@ -112,7 +112,7 @@ TEST_F(MainWndTest, CommandsDuringAutoUpdateResumeIt) {
         c.prepare();
         wnd->OnCommand(c.id);
         EXPECT_EQ(State(app), kAutoUpdateStart);
-        EXPECT_EQ(app->mainPanel->paused.load(), 0);
+        EXPECT_EQ(AsPan1Obj(app->mainPanel)->paused.load(), 0);
         Tick(wnd);
         EXPECT_EQ(State(app), kAutoUpdateRunning);
     }
@@ -120,13 +120,13 @@ TEST_F(MainWndTest, CommandsDuringAutoUpdateResumeIt) {
     Tick(wnd);
     wnd->OnCommand(kIdmStatus);
     EXPECT_EQ(State(app), kAutoUpdateRunning);
-    EXPECT_EQ(app->mainPanel->paused.load(), 1);
+    EXPECT_EQ(AsPan1Obj(app->mainPanel)->paused.load(), 1);
     const int readers = instr.Count("cmd INIT");
     for (int i = 0; i < 3; ++i) Tick(wnd);
     EXPECT_EQ(instr.Count("cmd INIT"), readers) << "no reading while paused";
     wnd->OnCommand(kIdmMainPanel);
     EXPECT_EQ(State(app), kAutoUpdateStart);
-    EXPECT_EQ(app->mainPanel->paused.load(), 0);
+    EXPECT_EQ(AsPan1Obj(app->mainPanel)->paused.load(), 0);
     StopAutoUpdate(app, wnd);
     EXPECT_EQ(State(app), kReadingIdle);
 }
@@ -237,7 +237,7 @@ TEST_F(MainWndTest, SelfTestConfirmationCancelledChangesNothing) {
     wnd->OnCommand(kIdmSelfTest);
     EXPECT_EQ(Messages(), std::vector<std::string>{kSelfTestConfirm});
     EXPECT_TRUE(instr.Sent().empty());
-    EXPECT_EQ(app->mainPanel->paused.load(), 0);
+    EXPECT_EQ(AsPan1Obj(app->mainPanel)->paused.load(), 0);
 }
 
 // The worker's failure report appears on the user-interface thread while the

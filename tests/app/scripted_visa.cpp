@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "visa/visa_api.h"
+#include "visa_api.h"
 
 #define SV_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "panels/measure/reading_state.h"
+#include "app/reading_state.h"
 
 void AppFixture::Start() { StartWith(instr.MakeInstrument()); }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "instrument/kvd5830_driver.h"
+#include "kvd5830_driver.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ class Pan1Fixture : public AppFixture {
 protected:
     void Started() override {
         Wnd()->StopTickTimer();  // the ticks come from the test
-        panel = App()->mainPanel;
+        panel = qobject_cast<CPan1Obj*>(App()->mainPanel);
         ASSERT_NE(panel, nullptr);
         dlg = panel->Dlg();
         ASSERT_NE(dlg, nullptr);

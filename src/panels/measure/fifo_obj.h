@@ -15,6 +15,7 @@ public:
     ~CFifoObj() override;
 
     void Show() override;
+    void ReleaseAtExit() override { ReleaseReadings(); }
 
     // Frees the readings buffer; the application calls it at exit.
     void ReleaseReadings();

@@ -18,14 +18,11 @@
 #include "app/main_wnd.h"
 #include "app/sfp_app.h"
 #include "common/bitmap_pane.h"
-#include "common/dialog_units.h"
 #include "common/lamp_button.h"
 #include "common/panel_color.h"
 #include "common/readout.h"
-#include "common/report_instr_status.h"
 #include "instrument/instr_obj.h"
 #include "panels/measure/pan1_obj.h"
-#include "panels/measure/placed_control.h"
 #include "panels/trigger/trig_wait_dlg.h"
 #include "platform/message_box.h"
 #include "platform/tick_count.h"
@@ -44,7 +41,6 @@ constexpr QRgb kLampBackground = 0xC0C0C0;
 constexpr int kScanListLimit = CPan1Dlg::kCommandLimit - 17;
 const char* const kSendError = "ERROR sending command";
 
-CInstrObj* Instrument() { return CSfpApp::Instance()->instrument.get(); }
 std::atomic<int32_t>& AppReadingState() { return CSfpApp::Instance()->readingState; }
 
 // Only these two sources wait for a software trigger; the reply is compared
@@ -78,15 +74,13 @@ bool HasFocusIn(QWidget* focus, QWidget* field) {
 
 }  // namespace
 
-CPan1Dlg::CPan1Dlg(CPan1Obj* owner, QWidget* parent) : QDialog(parent), panel_(owner) {
-    setObjectName("Pan1Dlg");
-    setFont(DialogFont());
-    setFixedSize(DluRect(0, 0, 260, 226).size());
+CPan1Dlg::CPan1Dlg(CPan1Obj* owner, QWidget* parent)
+    : CPanelDlg("Pan1Dlg", 260, 226, parent), panel_(owner) {
     BuildControls();
 }
 
 CPan1Dlg::~CPan1Dlg() {
-    if (CSfpApp::Instance()->mainWnd) CSfpApp::Instance()->mainWnd->SetSyncAvailable(true);
+    SetSyncAvailable(true);
     // The wait window is a child of this dialog: drop the panel's pointer first.
     delete panel_->trigWaitDlg;
     panel_->trigWaitDlg = nullptr;
@@ -94,49 +88,45 @@ CPan1Dlg::~CPan1Dlg() {
 
 void CPan1Dlg::BuildControls() {
     const QRgb teal = PanelColor(8), grey = PanelColor(6), black = PanelColor(1);
-    const QRgb white = PanelColor(0), shadow = PanelColor(2), highlight = PanelColor(3);
+    const QRgb shadow = PanelColor(2), highlight = PanelColor(3);
 
     // Title area: raised teal frame, the two pictures, the instrument's name.
-    titleFrame_ = new CReadout(teal, black, highlight, shadow, 1);
-    titleFrame_->Subclass(Placed(new QWidget(this), kIdcTitleFrame, DluRect(4, 4, 252, 46)));
+    titleFrame_ = AddTitle(kIdcTitleFrame, 4, 4, 252, 46, "", black, TitleFont::System);
     logo_ = new CBitmapPane(104);
-    logo_->Subclass(Placed(new QWidget(this), kIdcLogo, DluRect(8, 8, 86, 24)));
+    logo_->Subclass(Place(new QWidget(this), kIdcLogo, 8, 8, 86, 24));
     emblem_ = new CBitmapPane(105);
-    emblem_->Subclass(Placed(new QWidget(this), kIdcEmblem, DluRect(198, 8, 52, 26)));
-    title_ = new CReadout(teal, black, shadow, highlight, 0);
-    title_->Subclass(Placed(new QWidget(this), kIdcTitle, DluRect(8, 34, 244, 12)));
-    title_->SetSystemFont();
+    emblem_->Subclass(Place(new QWidget(this), kIdcEmblem, 198, 8, 52, 26));
+    title_ =
+        PlaceReadout(new CReadout(teal, black, shadow, highlight, 0), kIdcTitle, 8, 34, 244, 12);
     title_->SetText(LoadString(kTitleString));
 
     // Instrument line: sunken grey frame with address, slot and the lamp.
-    instrFrame_ = new CReadout(grey, black, shadow, highlight, 1);
-    instrFrame_->Subclass(Placed(new QWidget(this), kIdcInstrFrame, DluRect(4, 54, 252, 22)));
-    AddLabel(this, "Instrument:", DluRect(9, 61, 40, 8), kIdcInstrLabel);
-    address_ = new CReadout(white, black, shadow, highlight, 1);
-    address_->Subclass(Placed(new QWidget(this), kIdcAddress, DluRect(50, 58, 110, 14)));
-    slotLabel_ = AddLabel(this, "Slot:", DluRect(165, 61, 18, 8), kIdcSlotLabel);
-    slot_ = new CReadout(white, black, shadow, highlight, 1);
-    slot_->Subclass(Placed(new QWidget(this), kIdcSlot, DluRect(184, 58, 24, 14)));
+    instrFrame_ = PlaceReadout(new CReadout(grey, black, shadow, highlight, 1), kIdcInstrFrame, 4,
+                               54, 252, 22);
+    Label("Instrument:", 9, 61, 40, 8, kIdcInstrLabel);
+    address_ = AddValueBox(kIdcAddress, 50, 58, 110, 14);
+    slotLabel_ = Label("Slot:", 165, 61, 18, 8, kIdcSlotLabel);
+    slot_ = AddValueBox(kIdcSlot, 184, 58, 24, 14);
     lamp_ = new CLampButton(CSfpApp::Instance()->activeColour, kLampBackground);
-    lamp_->Subclass(Placed(new QPushButton(this), kIdcActiveLamp, DluRect(212, 58, 14, 14)));
-    AddLabel(this, "Active", DluRect(228, 61, 24, 8));
+    lamp_->Subclass(Place(new QPushButton(this), kIdcActiveLamp, 212, 58, 14, 14));
+    Label("Active", 228, 61, 24, 8);
 
     // Readings: caption and the grid drawn below it.
-    caption_ = new CReadout(grey, kPaletteBlue, black, black, 1);
-    caption_->Subclass(Placed(new QWidget(this), kIdcCvtCaption, DluRect(4, 80, 252, 12)));
+    caption_ = PlaceReadout(new CReadout(grey, kPaletteBlue, black, black, 1), kIdcCvtCaption, 4,
+                            80, 252, 12);
     caption_->SetFontOwner(this);
 
-    AddLabel(this, "Enter scan list channels:", DluRect(4, 130, 90, 8));
-    scanEdit_ = Placed(new QLineEdit(this), kIdcScanList, DluRect(96, 128, 160, 12));
+    Label("Enter scan list channels:", 4, 130, 90, 8);
+    scanEdit_ = Place(new QLineEdit(this), kIdcScanList, 96, 128, 160, 12);
     scanEdit_->setMaxLength(kScanListLimit);
-    AddLabel(this, "Enter CVT base channel (10 - 502):", DluRect(4, 146, 122, 8));
-    baseEdit_ = Placed(new QLineEdit(this), kIdcBase, DluRect(128, 144, 40, 12));
+    Label("Enter CVT base channel (10 - 502):", 4, 146, 122, 8);
+    baseEdit_ = Place(new QLineEdit(this), kIdcBase, 128, 144, 40, 12);
 
-    triggerButton_ = Placed(new QPushButton("Trigger", this), kIdcTrigger, DluRect(4, 162, 60, 14));
+    triggerButton_ = Place(new QPushButton("Trigger", this), kIdcTrigger, 4, 162, 60, 14);
     triggerButton_->setEnabled(false);
     takeReadingButton_ =
-        Placed(new QPushButton("Take Reading", this), kIdcTakeReading, DluRect(70, 162, 60, 14));
-    abortButton_ = Placed(new QPushButton("Abort", this), kIdcAbort, DluRect(136, 162, 60, 14));
+        Place(new QPushButton("Take Reading", this), kIdcTakeReading, 70, 162, 60, 14);
+    abortButton_ = Place(new QPushButton("Abort", this), kIdcAbort, 136, 162, 60, 14);
     abortButton_->hide();
     for (QPushButton* b : {triggerButton_, takeReadingButton_, abortButton_})
         b->setAutoDefault(false);
@@ -145,15 +135,12 @@ void CPan1Dlg::BuildControls() {
     connect(abortButton_, &QPushButton::clicked, this, &CPan1Dlg::AbortReading);
 
     // The command window.
-    Placed(new QGroupBox("Interactive Communication", this), kIdcCommandGroup,
-           DluRect(4, 180, 252, 42));
-    AddLabel(this, "Enter command:", DluRect(10, 193, 52, 8), kIdcCommandLabel);
-    commandEdit_ = Placed(new QLineEdit(this), kIdcCommand, DluRect(64, 191, 186, 12));
+    Place(new QGroupBox("Interactive Communication", this), kIdcCommandGroup, 4, 180, 252, 42);
+    Label("Enter command:", 10, 193, 52, 8, kIdcCommandLabel);
+    commandEdit_ = Place(new QLineEdit(this), kIdcCommand, 64, 191, 186, 12);
     commandEdit_->setMaxLength(kCommandLimit);
-    AddLabel(this, "Response:", DluRect(10, 208, 52, 8), kIdcResponseLabel);
-    response_ = new CReadout(white, black, shadow, highlight, 1);
-    response_->Subclass(Placed(new QWidget(this), kIdcResponse, DluRect(64, 205, 186, 14)));
-    for (CReadout* box : {response_, slot_, address_}) box->SetFontOwner(this);
+    Label("Response:", 10, 208, 52, 8, kIdcResponseLabel);
+    response_ = AddValueBox(kIdcResponse, 64, 205, 186, 14);
 
     // The fields of a dialog take the focus before its buttons.
     setTabOrder(scanEdit_, baseEdit_);
@@ -168,7 +155,7 @@ void CPan1Dlg::OnInitDialog() {
     baseEdit_->setText(QString::number(panel_->cvtBase.load()));
     scanEdit_->setText(QString::fromStdString(panel_->scanListText));
 
-    if (app->mainWnd) app->mainWnd->FitClientTo(size());
+    FitClientTo();
 
     SetCaption(panel_->cvtBase.load());
     if (app->instrSlot >= kNoSlot) {
@@ -180,19 +167,19 @@ void CPan1Dlg::OnInitDialog() {
     address_->SetText(app->instrAddress);
 
     CInstrObj* instrument = Instrument();
-    try {
+    const bool asked = GuardedCall([&] {
         if (CPan1Obj::Measuring(instrument)) {
             if (AppReadingState().load() == kReadingIdle)
                 ShowMessage(LoadString(kBogusStateString));
             takeReadingButton_->setEnabled(false);
             triggerButton_->setEnabled(WaitsForSoftwareTrigger(instrument->GetTrigSource()));
         }
-    } catch (const InstrFailure&) {
-        ReportInstrStatus(instrument->TakeLastStatus());
+    });
+    if (!asked) {
         AppReadingState() = kReadingIdle;
         SetIdleButtons();
     }
-    if (app->mainWnd) app->mainWnd->SetSyncAvailable(false);
+    SetSyncAvailable(false);
 }
 
 void CPan1Dlg::SetCaption(int base) { caption_->SetText(CaptionText(base)); }
@@ -213,17 +200,15 @@ void CPan1Dlg::TakeReading() {
     if (takeReadingButton_->isEnabled()) {
         panel_->readingsBlank = 0;
         CInstrObj* instrument = Instrument();
-        try {
+        const bool started = GuardedCall([&] {
             takeReadingButton_->setEnabled(false);
             if (WaitsForSoftwareTrigger(instrument->GetTrigSource()))
                 triggerButton_->setEnabled(true);
             if (!CPan1Obj::Measuring(instrument)) instrument->Initiate();
             AppReadingState() = kReadingSingle;
             panel_->lastStartTick = GetTickCount();
-        } catch (const InstrFailure&) {
-            ReportInstrStatus(instrument->TakeLastStatus());
-            SetIdleButtons();
-        }
+        });
+        if (!started) SetIdleButtons();
     }
     takeReadingBusy = 0;
 }
@@ -232,7 +217,7 @@ void CPan1Dlg::ShowReadings() {
     const bool single = AppReadingState().load() == kReadingSingle;
     if (single) triggerButton_->setEnabled(false);
     CInstrObj* instrument = Instrument();
-    try {
+    GuardedCall([&] {
         if (single) takeReadingButton_->setEnabled(true);
         const double* cvt = instrument->ReadCvt(panel_->cvtBase.load(), CPan1Obj::kReadingCount);
         if (cvt) {
@@ -245,9 +230,7 @@ void CPan1Dlg::ShowReadings() {
         panel_->readingsBlank = 0;
         DrawCvtGrid();
         if (single) AppReadingState() = kReadingIdle;
-    } catch (const InstrFailure&) {
-        ReportInstrStatus(instrument->TakeLastStatus());
-    }
+    });
 }
 
 void CPan1Dlg::TriggerNow() {
@@ -256,19 +239,17 @@ void CPan1Dlg::TriggerNow() {
     triggerBusy = 1;
     panel_->readingsBlank = 0;
     CInstrObj* instrument = Instrument();
-    bool failed = false;
     {
-        std::lock_guard<std::mutex> lock(panel_->readerLock);
-        try {
-            if (AppReadingState().load() == kReadingSingle || CPan1Obj::Measuring(instrument))
-                instrument->TrigImmediate();
-        } catch (const InstrFailure&) {
-            failed = true;
-        }
+        std::unique_lock<std::mutex> lock(panel_->readerLock);
+        // A failure is reported after the lock is released: the reader must
+        // not sit on this lock for as long as the operator takes to answer.
+        GuardedCall(
+            [&] {
+                if (AppReadingState().load() == kReadingSingle || CPan1Obj::Measuring(instrument))
+                    instrument->TrigImmediate();
+            },
+            [&] { lock.unlock(); });
     }
-    // Reported after the lock is released: the reader must not sit on this
-    // lock for as long as the operator takes to answer the messages.
-    if (failed) ReportInstrStatus(instrument->TakeLastStatus());
     triggerBusy = 0;
 }
 
@@ -276,28 +257,28 @@ void CPan1Dlg::AbortReading() {
     triggerButton_->setEnabled(false);
     AppReadingState() = kReadingIdle;
     CInstrObj* instrument = Instrument();
+    bool measuring = true;
     bool waitCursor = false;
-    bool failed = false;
-    try {
-        if (!CPan1Obj::Measuring(instrument)) {
-            // Nothing to abort; leave the panel ready for the next reading.
-            takeReadingButton_->setEnabled(true);
-            return;
-        }
-        aborting = 1;
-        grabMouse();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        waitCursor = true;
-        instrument->Abort();
-    } catch (const InstrFailure&) {
-        failed = true;
-    }
-    aborting = 0;
-    if (waitCursor) QApplication::restoreOverrideCursor();
-    releaseMouse();
     // The capture is released before any message box, or the box could not
     // be answered with the mouse.
-    if (failed) ReportInstrStatus(instrument->TakeLastStatus());
+    auto endWait = [&] {
+        aborting = 0;
+        if (waitCursor) QApplication::restoreOverrideCursor();
+        releaseMouse();
+    };
+    const bool sent = GuardedCall(
+        [&] {
+            measuring = CPan1Obj::Measuring(instrument);
+            if (!measuring) return;
+            aborting = 1;
+            grabMouse();
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            waitCursor = true;
+            instrument->Abort();
+        },
+        endWait);
+    // Nothing to abort leaves the panel ready for the next reading.
+    if (sent && measuring) endWait();
     takeReadingButton_->setEnabled(true);
 }
 
@@ -321,12 +302,7 @@ void CPan1Dlg::OnEnter() {
         scanEdit_->setText(QString::fromStdString(scanText_));
         panel_->scanListText = scanText_;
         if (!scanText_.empty()) {
-            CInstrObj* instrument = Instrument();
-            try {
-                instrument->SetScanList(scanText_.c_str());
-            } catch (const InstrFailure&) {
-                ReportInstrStatus(instrument->TakeLastStatus());
-            }
+            GuardedCall([this] { Instrument()->SetScanList(scanText_.c_str()); });
         }
     }
     if (HasFocusIn(focus, commandEdit_)) SendFromCommandWindow(commandText_);
@@ -336,7 +312,7 @@ void CPan1Dlg::SendFromCommandWindow(const std::string& text) {
     commandEdit_->setText(QString::fromStdString(text));
     if (text.empty()) return;
     CInstrObj* instrument = Instrument();
-    try {
+    const bool sent = GuardedCall([&] {
         if (text.find('?') != std::string::npos) {
             const char* reply = instrument->QueryString(text.c_str());
             response_->SetText(reply ? reply : "");
@@ -344,20 +320,15 @@ void CPan1Dlg::SendFromCommandWindow(const std::string& text) {
             instrument->SendCommand(text.c_str());
             response_->SetText("");
         }
-    } catch (const InstrFailure&) {
-        ReportInstrStatus(instrument->TakeLastStatus());
-        response_->SetText(kSendError);
-    }
+    });
+    if (!sent) response_->SetText(kSendError);
 }
 
 void CPan1Dlg::SynchronizeScanList() {
-    CInstrObj* instrument = Instrument();
-    try {
-        const char* reply = instrument->QueryString("ROUT:SEQ:DEF? AIN");
+    GuardedCall([this] {
+        const char* reply = Instrument()->QueryString("ROUT:SEQ:DEF? AIN");
         scanText_ = reply ? reply : "";
-    } catch (const InstrFailure&) {
-        ReportInstrStatus(instrument->TakeLastStatus());
-    }
+    });
     scanEdit_->setText(QString::fromStdString(scanText_));
     panel_->scanListText = scanText_;
 }

@@ -2,10 +2,11 @@
 // single reading and trigger, base channel, scan list and the command window.
 #pragma once
 
-#include <QDialog>
 #include <QRect>
 
 #include <string>
+
+#include "app/panel_dlg.h"
 
 class CBitmapPane;
 class CLampButton;
@@ -15,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class CPan1Dlg : public QDialog {
+class CPan1Dlg : public CPanelDlg {
     Q_OBJECT
 
 public:
@@ -56,7 +57,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void reject() override {}  // Escape and cancel leave the dialog as it is
 
 private:
     void BuildControls();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/guarded_call.h"
 #include "app/main_wnd.h"
 #include "app/sfp_app.h"
 #include "common/report_instr_status.h"
@@ -48,6 +49,15 @@ void CPan1Obj::Show() {
     ShowDialog(dlg);
     dlg->OnInitDialog();
 }
+
+void CPan1Obj::PauseReading(bool stopRunningReader) {
+    // A reader that has been started but not yet begun waiting counts as
+    // running too, or it would abort behind the command's back.
+    if (stopRunningReader) StopReaderAndWait();
+    paused = 1;
+}
+
+void CPan1Obj::ResumeReading() { paused = 0; }
 
 void CPan1Obj::Synchronize() {
     if (CPan1Dlg* dlg = Dlg()) dlg->SynchronizeScanList();
@@ -136,7 +146,7 @@ void CPan1Obj::ReaderMain(CPan1Obj* panel, CInstrObj* instrument) {
 void CPan1Obj::Tick() {
     CInstrObj* instrument = Instrument();
     if (!instrument) return;
-    try {
+    const bool stepped = GuardedCall(instrument, [this] {
         switch (AppReadingState().load()) {
             case kReadingSingle:
                 TickSingleReading(Dlg());
@@ -153,8 +163,8 @@ void CPan1Obj::Tick() {
             default:
                 break;
         }
-    } catch (const InstrFailure&) {
-        ReportInstrStatus(instrument->TakeLastStatus());
+    });
+    if (!stepped) {
         AppReadingState() = kReadingIdle;
         DestroyTrigWaitDlg();
         if (CPan1Dlg* dlg = Dlg()) dlg->SetIdleButtons();

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "app/panel.h"
-#include "panels/measure/reading_state.h"
+#include "app/reading_state.h"
 
 class CInstrObj;
 class CPan1Dlg;
@@ -33,6 +33,9 @@ public:
     void Synchronize() override;
     void Show() override;
     void Tick() override;
+    // The main window's pause: stops a running reader when asked, sets paused.
+    void PauseReading(bool stopReader) override;
+    void ResumeReading() override;
 
     // Starts a new reader thread; only from readerState 0.
     void StartReader();

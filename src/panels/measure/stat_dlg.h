@@ -1,14 +1,14 @@
 // The status panel's child dialog (dialog 106).
 #pragma once
 
-#include <QDialog>
+#include <cstdint>
 
-#include <string>
+#include "app/panel_dlg.h"
 
 class CReadout;
 class CStatObj;
 
-class CStatDlg : public QDialog {
+class CStatDlg : public CPanelDlg {
     Q_OBJECT
 
 public:
@@ -24,10 +24,6 @@ public:
     void ReadStatusButton();
     void ClearStatusButton();
     void WaitOpc();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void reject() override {}  // Escape leaves the panel shown
 
 private:
     void BuildControls();

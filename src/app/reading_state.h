@@ -1,6 +1,7 @@
-// The states of the main panel's reading cycle. ReadingState lives in the
-// application (readingState); ReaderThreadState is the main panel's
-// readerState, shared with the background reader.
+// The states of the reading cycle. ReadingState is the application's
+// readingState, which the main window and the main panel change;
+// ReaderThreadState is the main panel's readerState, shared with its
+// background reader.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "instrument/kvd5830_driver.h"
+#include "kvd5830_driver.h"
 #include "platform/shared_library.h"
 #include "sim_process.h"
 

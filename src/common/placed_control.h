@@ -1,4 +1,4 @@
-// Puts a control of a panel dialog in place: its object name is its control
+// Puts a control of a dialog in place: its object name is its control
 // id in decimal (how code and tests find it) and its rectangle is given in
 // pixels.
 #pragma once

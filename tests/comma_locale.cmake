@@ -2,7 +2,6 @@
 # check that numbers in commands and unit texts keep their decimal point when
 # the desktop's locale writes a comma. Without localedef or the locale sources
 # nothing is built and those tests skip.
-include_guard(GLOBAL)
 
 set(K5830_COMMA_LOCPATH ${CMAKE_BINARY_DIR}/tests/locale)
 find_program(K5830_LOCALEDEF localedef)

@@ -1,0 +1,28 @@
+# libvisa.so: the VISA calls over TCP to the instruments of a resource table.
+
+# The VISA declarations (include/visa_api.h), for everyone who binds the
+# calls with dlsym or implements them. Nothing to link.
+add_library(visa_api INTERFACE)
+target_include_directories(visa_api INTERFACE ${CMAKE_CURRENT_LIST_DIR}/include)
+
+# The resource table and its search, compiled once for the library and its test.
+add_library(visa_resources STATIC)
+target_sources(visa_resources PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/resource_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resource_table.cpp
+)
+target_include_directories(visa_resources PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(visa_resources PUBLIC visa_api)
+set_target_properties(visa_resources PROPERTIES CXX_VISIBILITY_PRESET hidden
+  VISIBILITY_INLINES_HIDDEN ON)
+
+add_library(visa SHARED)
+target_sources(visa PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/find_list.h
+  ${CMAKE_CURRENT_LIST_DIR}/instr_session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/object_registry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tcp_link.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/visa_calls.cpp
+)
+set_target_properties(visa PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_link_libraries(visa PRIVATE visa_resources Threads::Threads)
