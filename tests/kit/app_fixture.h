@@ -76,6 +76,7 @@ protected:
 
     std::vector<std::string> Messages() const { return recorder.Messages(); }
     int MessageCount(const std::string& text) const { return recorder.Count(text); }
+    int Beeps() const { return recorder.Beeps(); }
 
     RecordedInstr instr;
     MessageRecorder recorder;

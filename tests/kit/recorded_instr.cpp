@@ -117,6 +117,11 @@ void RecordedInstr::Answer(const std::string& pattern, const std::string& reply)
     answers_[pattern] = reply;
 }
 
+void RecordedInstr::AnswerNext(const std::string& pattern, const std::string& reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    nextAnswers_.emplace_back(pattern, reply);
+}
+
 void RecordedInstr::FailNext(const std::string& pattern, int count, int32_t status) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (int i = 0; i < count; ++i) failures_.emplace_back(pattern, status);
@@ -168,6 +173,12 @@ int32_t RecordedInstr::Respond(const std::string& call, std::string& reply) {
         const int32_t status = it->second;
         failures_.erase(it);
         return status;
+    }
+    for (auto it = nextAnswers_.begin(); it != nextAnswers_.end(); ++it) {
+        if (!CallMatches(it->first, call)) continue;
+        reply = it->second;
+        nextAnswers_.erase(it);
+        return 0;
     }
     for (const auto& [pattern, answer] : answers_) {
         if (CallMatches(pattern, call)) {

@@ -63,6 +63,9 @@ public:
     // Every call pattern names is answered with reply (a number for int and
     // real queries, "driver|firmware" for revision_query).
     void Answer(const std::string& pattern, const std::string& reply);
+    // Only the next call pattern names is answered with reply (before any
+    // Answer); queued in order.
+    void AnswerNext(const std::string& pattern, const std::string& reply);
     // The next count calls pattern names fail with status (the instrument
     // raises InstrFailure, and the report shows kFailText for kFailStatus).
     void FailNext(const std::string& pattern, int count = 1, int32_t status = kFailStatus);
@@ -90,6 +93,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::map<std::string, std::string> answers_;
+    std::vector<std::pair<std::string, std::string>> nextAnswers_;
     std::vector<std::pair<std::string, int32_t>> failures_;  // one entry per failing call
     std::deque<std::pair<int32_t, std::string>> errorQueue_;
     std::string holdPattern_;
