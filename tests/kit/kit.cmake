@@ -39,3 +39,8 @@ target_sources(k5830_app_kit PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/message_recorder.cpp
 )
 target_link_libraries(k5830_app_kit PUBLIC k5830_test_kit k5830_ui Qt6::Test GTest::gtest)
+
+k5830_add_test(kit_recorded_instr_test LIBS k5830_test_kit LABELS threads)
+target_sources(kit_recorded_instr_test PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/recorded_instr_test.cpp
+)
