@@ -31,6 +31,13 @@ protected:
     // Runs action on the user-interface thread once the window waits for a
     // finishing self-test worker (the wait shows the wait cursor and lets
     // events run), so that it happens during that wait.
+    // Escape in the wait dialog once the worker is inside its held call.
+    void CancelWhileTheWorkerIsInside() {
+        WhenShown<CSelfTestWaitDlg>([this](CSelfTestWaitDlg* dlg) {
+            EXPECT_TRUE(instr.WaitHeld());
+            dlg->reject();
+        });
+    }
     static void WhileAwaitingTheWorker(std::function<void()> action) {
         WhenTrue([] { return QApplication::overrideCursor() != nullptr; }, std::move(action));
     }
@@ -222,7 +229,10 @@ TEST_F(MainWndTest, ResetWaitsForOperationCompleteAndReportsFailures) {
 TEST_F(MainWndTest, SelfTestRunsOnAWorkerAndShowsItsResult) {
     // The worker's call is let go once the wait dialog shows.
     instr.Hold("self_test");
-    WhenShown<CSelfTestWaitDlg>([this](CSelfTestWaitDlg*) { instr.Release(); });
+    WhenShown<CSelfTestWaitDlg>([this](CSelfTestWaitDlg*) {
+        ASSERT_TRUE(instr.WaitHeld());
+        instr.Release();
+    });
     instr.ClearSent();
     wnd->OnCommand(kIdmSelfTest);
     EXPECT_EQ(Messages(), (std::vector<std::string>{kSelfTestConfirm, "+0 self test passed"}));
@@ -279,11 +289,10 @@ TEST_F(MainWndTest, SelfTestFailureIsReportedWhileTheWaitDialogIsOpen) {
 TEST_F(MainWndTest, CancelledSelfTestWorkerIsAwaitedAtExit) {
     instr.Hold("self_test");
     CMainWnd::SetSelfTestText("");
-    WhenShown<CSelfTestWaitDlg>([](CSelfTestWaitDlg* dlg) { dlg->reject(); });
+    CancelWhileTheWorkerIsInside();
     wnd->OnCommand(kIdmSelfTest);
     // The clear and reset got through while the worker is still inside its
     // driver call: the cancel cleared the guard first.
-    ASSERT_TRUE(instr.WaitHeld(0));
     const Lines afterCancel = instr.Journal();
     ASSERT_GE(afterCancel.size(), 4u);
     const Lines tail(afterCancel.end() - 4, afterCancel.end());
@@ -307,7 +316,7 @@ TEST_F(MainWndTest, CancelledSelfTestThatFailsAfterwardsReportsNoSuccess) {
     instr.FailNext("self_test");  // once let go
     instr.LoseNextFailureStatus();
     CMainWnd::SetSelfTestText("");
-    WhenShown<CSelfTestWaitDlg>([](CSelfTestWaitDlg* dlg) { dlg->reject(); });
+    CancelWhileTheWorkerIsInside();
     wnd->OnCommand(kIdmSelfTest);
     instr.Release();
     app->CloseMainWindow();  // waits for the worker
@@ -318,7 +327,7 @@ TEST_F(MainWndTest, CancelledSelfTestThatFailsAfterwardsReportsNoSuccess) {
 
 TEST_F(MainWndTest, NextSelfTestWaitsForACancelledWorkerBeforeItTalksToTheInstrument) {
     instr.Hold("self_test");
-    WhenShown<CSelfTestWaitDlg>([](CSelfTestWaitDlg* dlg) { dlg->reject(); });
+    CancelWhileTheWorkerIsInside();
     wnd->OnCommand(kIdmSelfTest);
     instr.ClearSent();
     WhileAwaitingTheWorker([this] { instr.Release(); });
@@ -334,7 +343,7 @@ TEST_F(MainWndTest, NextSelfTestWaitsForACancelledWorkerBeforeItTalksToTheInstru
 // wait runs inside the window, so the window must not go under it.
 TEST_F(MainWndTest, CloseBoxWhileAwaitingACancelledWorkerIsRefused) {
     instr.Hold("self_test");
-    WhenShown<CSelfTestWaitDlg>([](CSelfTestWaitDlg* dlg) { dlg->reject(); });
+    CancelWhileTheWorkerIsInside();
     wnd->OnCommand(kIdmSelfTest);
     instr.ClearSent();
     QPointer<CMainWnd> window(wnd);

@@ -16,6 +16,8 @@ void AppFixture::StartWith(std::unique_ptr<CInstrObj> instrument) {
 }
 
 void AppFixture::TearDown() {
+    // A failed test may leave a worker held; the exit would wait for it.
+    instr.EndHolds();
     if (!IsStarted()) return;
     // Auto update left on would keep a reader running into the next test.
     CMainWnd::autoUpdateOn = false;

@@ -73,10 +73,7 @@ RecordedInstr::RecordedInstr() : shared_(std::make_shared<Shared>()) {
 RecordedInstr::~RecordedInstr() {
     shared_->driver->SetResponder(nullptr, nullptr);
     // A call still held must not wait for a test that has gone.
-    std::lock_guard<std::mutex> lock(mutex_);
-    holdPattern_.clear();
-    held_ = false;
-    changed_.notify_all();
+    EndHolds();
 }
 
 std::unique_ptr<CInstrObj> RecordedInstr::MakeInstrument() {
@@ -139,6 +136,13 @@ bool RecordedInstr::WaitHeld(int timeoutMs) {
 
 void RecordedInstr::Release() {
     std::lock_guard<std::mutex> lock(mutex_);
+    held_ = false;
+    changed_.notify_all();
+}
+
+void RecordedInstr::EndHolds() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdPattern_.clear();
     held_ = false;
     changed_.notify_all();
 }

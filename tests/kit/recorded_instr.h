@@ -73,6 +73,8 @@ public:
     void Hold(const std::string& pattern);
     bool WaitHeld(int timeoutMs = 20000);  // true once the held call is waiting
     void Release();
+    // Lets a held call go and forgets a hold still waiting for its call.
+    void EndHolds();
     // The next failure status the program takes reads as 0, as when another
     // caller's clear had taken it meanwhile.
     void LoseNextFailureStatus();
