@@ -1,7 +1,8 @@
 // Developer tool: renders every panel dialog inside the main window and every
 // small dialog of the shell to PNG files, offscreen, over the emulated
-// instrument. Usage: k5830-render [output folder] (default out/render).
+// instrument (usage below).
 #include <QDir>
+#include <QGroupBox>
 #include <QPixmap>
 #include <QTextBrowser>
 
@@ -16,6 +17,8 @@
 #include "app/select_instr_dlg.h"
 #include "app/self_test_wait_dlg.h"
 #include "app/sfp_app.h"
+#include "common/chan_sel_dlg.h"
+#include "common/dialog_units.h"
 #include "instrument/discovery.h"
 #include "instrument/emul_instr_obj.h"
 #include "panels/trigger/trig_wait_dlg.h"
@@ -24,6 +27,11 @@
 #include "resources/app_ids.h"
 
 namespace {
+
+const char* const kUsage =
+    "usage: k5830-render [--help] [OUTPUT-FOLDER]\n"
+    "Renders every panel and small dialog of the program to PNG files in\n"
+    "OUTPUT-FOLDER (default out/render), offscreen, over the emulated instrument.\n";
 
 bool Save(QWidget* widget, const QString& folder, const char* name) {
     widget->show();
@@ -37,10 +45,26 @@ bool Save(QWidget* widget, const QString& folder, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // An option-looking argument is a mistake, never a folder to write into.
+    std::string mistake;
+    if (argc > 2)
+        mistake = std::string("too many arguments: ") + argv[2];
+    else if (!first.empty() && first[0] == '-')
+        mistake = "unknown option: " + first;
+    if (!mistake.empty()) {
+        std::fprintf(stderr, "k5830-render: %s\n%s", mistake.c_str(), kUsage);
+        return 2;
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int appArgc = 1;
     CSfpApp app(appArgc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("out/render");
+    const QString folder =
+        first.empty() ? QString("out/render") : QString::fromLocal8Bit(first.c_str());
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "k5830-render: cannot create %s\n", folder.toLocal8Bit().constData());
         return 1;
@@ -86,6 +110,24 @@ int main(int argc, char** argv) {
         CTrigWaitDlg wait(wnd);
         wait.Open();
         ok &= Save(&wait, folder, "dialog_trigger_wait");
+    }
+    // The channel selection sub-panel in both views, over a frame control
+    // as a configuration panel places it.
+    for (ChanSelMode mode : {ChanSelMode::MultipleChannels, ChanSelMode::ManualEntry}) {
+        QWidget host;
+        host.setFixedSize(
+            DluRect(0, 0, CChanSelDlg::kWidthDlu + 8, CChanSelDlg::kHeightDlu + 8).size());
+        auto* frame = new QGroupBox(&host);
+        frame->setGeometry(DluRect(4, 4, CChanSelDlg::kWidthDlu, CChanSelDlg::kHeightDlu));
+        ChanSelState state;
+        state.channelIndex = 21;
+        state.mode = mode;
+        state.checks = {1, -1, -1, 1, -1, -1, -1, 1};
+        state.manualText = "100,106,115:127";
+        CChanSelDlg sel(&host, state, frame);
+        const bool multiple = mode == ChanSelMode::MultipleChannels;
+        ok &= Save(&host, folder,
+                   multiple ? "subpanel_chan_sel_multiple" : "subpanel_chan_sel_manual");
     }
     {
         CHelpViewer help(nullptr);

@@ -84,10 +84,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     }
     QPalette blue = palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    lines.push_back(AddText(this, driverLine.c_str(), top, kIdcDriverRevision));
+    lines.push_back(AddText(this, driverLine.c_str(), top, AboutDlgIds::kDriverRevision));
     lines.back()->setPalette(blue);
     top += kLine;
-    lines.push_back(AddText(this, firmwareLine.c_str(), top, kIdcFirmwareRevision));
+    lines.push_back(AddText(this, firmwareLine.c_str(), top, AboutDlgIds::kFirmwareRevision));
     lines.back()->setPalette(blue);
 
     // A driver may report a long revision: the box widens to show all of it.
@@ -100,7 +100,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setFixedSize(box.size());
 
     auto* ok = new QPushButton("OK", this);
-    ok->setObjectName(QString::number(kIdcOk));
+    ok->setObjectName(QString::number(SelectInstrDlgIds::kOk));
     const QRect button = DluRect(0, kHeight - 20, 50, 14);
     ok->setGeometry((box.width() - button.width()) / 2, button.top(), button.width(),
                     button.height());

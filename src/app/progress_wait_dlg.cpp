@@ -68,13 +68,13 @@ void CProgressWaitDlg::OnTimerTick() {
 
 CCalWaitDlg::CCalWaitDlg(QWidget* parent, std::shared_ptr<std::atomic<bool>> flag)
     : CProgressWaitDlg(parent, "Calibration in progress", "May take five or more minutes.",
-                       kIdcCalElapsed, std::move(flag)) {
+                       CalWaitDlgIds::kElapsed, std::move(flag)) {
     setObjectName(QString::number(kIddCalWait));
 }
 
 CSelfTestWaitDlg::CSelfTestWaitDlg(QWidget* parent, std::shared_ptr<std::atomic<bool>> flag)
     : CProgressWaitDlg(parent, "Self Test in progress", "Self Test.  May take 5 or more minutes.",
-                       kIdcSelfTestElapsed, std::move(flag)) {
+                       SelfTestWaitDlgIds::kElapsed, std::move(flag)) {
     setObjectName(QString::number(kIddSelfTestWait));
 }
 

@@ -17,17 +17,17 @@ CSelectInstrDlg::CSelectInstrDlg(QWidget* parent, const std::vector<std::string>
     label->setGeometry(DluRect(7, 9, 50, 8));
     // In list order, not sorted; the first one selected.
     list_ = new QComboBox(this);
-    list_->setObjectName(QString::number(kIdcInstrList));
+    list_->setObjectName(QString::number(SelectInstrDlgIds::kInstrList));
     list_->setGeometry(DluRect(7, 20, 172, 14));
     for (const std::string& candidate : candidates)
         list_->addItem(QString::fromLocal8Bit(candidate.c_str()));
     list_->setCurrentIndex(candidates.empty() ? -1 : 0);
     auto* ok = new QPushButton("OK", this);
-    ok->setObjectName(QString::number(kIdcOk));
+    ok->setObjectName(QString::number(SelectInstrDlgIds::kOk));
     ok->setGeometry(DluRect(40, 42, 50, 14));
     ok->setDefault(true);
     auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName(QString::number(kIdcCancel));
+    cancel->setObjectName(QString::number(SelectInstrDlgIds::kCancel));
     cancel->setGeometry(DluRect(96, 42, 50, 14));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -5,6 +5,6 @@
 
 CTitleOnlyDlg::CTitleOnlyDlg(const std::string& text, int width, int height, QWidget* parent)
     : CPanelDlg("TitleOnlyDlg", width, height, parent) {
-    title_ =
-        AddTitle(kIdcPlaceholderTitle, 4, 4, width - 8, 14, text, PanelColor(1), TitleFont::System);
+    title_ = AddTitle(TitleOnlyDlgIds::kTitle, 4, 4, width - 8, 14, text, PanelColor(1),
+                      TitleFont::System);
 }

@@ -1,15 +1,9 @@
 #include "common/dialog_units.h"
 
-#include <QWidget>
-
 QRect DluRect(int x, int y, int width, int height) {
     const int left = DluToPixelsX(x), top = DluToPixelsY(y);
     const int right = DluToPixelsX(x + width), bottom = DluToPixelsY(y + height);
     return QRect(left, top, right - left, bottom - top);
-}
-
-void PlaceAtDlu(QWidget* widget, int x, int y, int width, int height) {
-    widget->setGeometry(DluRect(x, y, width, height));
 }
 
 QFont DialogFont() {

@@ -7,17 +7,12 @@
 #include <QFont>
 #include <QRect>
 
-class QWidget;
-
 constexpr int DluToPixelsX(int units) { return units * 6 / 4; }
 constexpr int DluToPixelsY(int units) { return units * 13 / 8; }
 
 // The pixel rectangle of a dialog-unit rectangle: both corners are converted,
 // as a dialog template's rectangles are.
 QRect DluRect(int x, int y, int width, int height);
-
-// Places widget at the dialog-unit rectangle within its parent.
-void PlaceAtDlu(QWidget* widget, int x, int y, int width, int height);
 
 // The font every dialog uses: a plain sans-serif at 8 points.
 QFont DialogFont();

@@ -1,5 +1,6 @@
-// Menu command ids of the main window (menu 102) and control ids of the
-// application shell's dialogs. A control's object name is its id in decimal.
+// Menu command ids of the main window (menu 102), resource numbers and the
+// control ids of the application shell's dialogs. A control's object name is
+// its id in decimal.
 #pragma once
 
 // System menu.
@@ -30,16 +31,27 @@ constexpr int kIddSelectInstr = 107;
 constexpr int kIddCalWait = 126;
 constexpr int kIddSelfTestWait = 148;
 
-// About box.
-constexpr int kIdcDriverRevision = 1568;
-constexpr int kIdcFirmwareRevision = 1569;
-// Progress dialogs.
-constexpr int kIdcCalElapsed = 1346;
-constexpr int kIdcSelfTestElapsed = 1558;
-// Instrument selection.
-constexpr int kIdcInstrList = 1000;
-constexpr int kIdcOk = 1;
-constexpr int kIdcCancel = 2;
+// Control ids of the shell's dialogs, each dialog's in a namespace of its own.
+namespace AboutDlgIds {
+constexpr int kDriverRevision = 1568;
+constexpr int kFirmwareRevision = 1569;
+}  // namespace AboutDlgIds
+
+namespace CalWaitDlgIds {
+constexpr int kElapsed = 1346;
+}  // namespace CalWaitDlgIds
+
+namespace SelfTestWaitDlgIds {
+constexpr int kElapsed = 1558;
+}  // namespace SelfTestWaitDlgIds
+
+namespace SelectInstrDlgIds {
+constexpr int kInstrList = 1000;
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+}  // namespace SelectInstrDlgIds
 
 // The placeholder panels' title line.
-constexpr int kIdcPlaceholderTitle = 1100;
+namespace TitleOnlyDlgIds {
+constexpr int kTitle = 1100;
+}  // namespace TitleOnlyDlgIds

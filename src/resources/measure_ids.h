@@ -1,49 +1,53 @@
 // Control ids of the main panel (dialog 103), the status panel (dialog 106)
-// and the trigger wait window (dialog 128). Each control's object name is its
-// id in decimal, so code and tests find it with findChild.
+// and the trigger wait window (dialog 128), each dialog's in a namespace of its
+// own. Each control's object name is its id in decimal, so code and tests
+// find it with findChild.
 #pragma once
 
-// Main panel.
-constexpr int kIdcTitleFrame = 1000;
-constexpr int kIdcEmblem = 1001;
-constexpr int kIdcLogo = 1002;
-constexpr int kIdcActiveLamp = 1004;
-constexpr int kIdcInstrFrame = 1006;
-constexpr int kIdcSlotLabel = 1007;
-constexpr int kIdcInstrLabel = 1009;
-constexpr int kIdcSlot = 1010;
-constexpr int kIdcAddress = 1011;
-constexpr int kIdcBase = 1072;
-constexpr int kIdcTakeReading = 1264;
-constexpr int kIdcTitle = 1309;
-constexpr int kIdcAbort = 1311;
-constexpr int kIdcCvtCaption = 1312;
-constexpr int kIdcTrigger = 1358;
-constexpr int kIdcScanList = 1581;
-constexpr int kIdcCommandLabel = 1582;
-constexpr int kIdcResponseLabel = 1583;
-constexpr int kIdcCommand = 1584;
-constexpr int kIdcCommandGroup = 1585;
-constexpr int kIdcResponse = 1587;
+namespace Pan1DlgIds {
+constexpr int kTitleFrame = 1000;
+constexpr int kEmblem = 1001;
+constexpr int kLogo = 1002;
+constexpr int kActiveLamp = 1004;
+constexpr int kInstrFrame = 1006;
+constexpr int kSlotLabel = 1007;
+constexpr int kInstrLabel = 1009;
+constexpr int kSlot = 1010;
+constexpr int kAddress = 1011;
+constexpr int kBase = 1072;
+constexpr int kTakeReading = 1264;
+constexpr int kTitle = 1309;
+constexpr int kAbort = 1311;
+constexpr int kCvtCaption = 1312;
+constexpr int kTrigger = 1358;
+constexpr int kScanList = 1581;
+constexpr int kCommandLabel = 1582;
+constexpr int kResponseLabel = 1583;
+constexpr int kCommand = 1584;
+constexpr int kCommandGroup = 1585;
+constexpr int kResponse = 1587;
+}  // namespace Pan1DlgIds
 
-// Status panel.
-constexpr int kIdcReadErrorQueue = 1015;
-constexpr int kIdcErrorNumber = 1016;
-constexpr int kIdcErrorMessage = 1017;
-constexpr int kIdcStatTitle = 1018;
-constexpr int kIdcReadStatus = 1020;
-constexpr int kIdcClearStatus = 1021;
-constexpr int kIdcStatusByte = 1022;
-constexpr int kIdcOpc = 1023;
-constexpr int kIdcStatusFrame = 1024;
-constexpr int kIdcErrorFrame = 1026;
-constexpr int kIdcBitsFrame = 1027;
-constexpr int kIdcBitTrgFast = 1030;
-constexpr int kIdcBitFifoOvl = 1031;
-constexpr int kIdcBitOverVolt = 1032;
-constexpr int kIdcBitVmeOvl = 1033;
-constexpr int kIdcBitSetup = 1034;
-constexpr int kIdcBitLostCal = 1037;
+namespace StatDlgIds {
+constexpr int kReadErrorQueue = 1015;
+constexpr int kErrorNumber = 1016;
+constexpr int kErrorMessage = 1017;
+constexpr int kTitle = 1018;
+constexpr int kReadStatus = 1020;
+constexpr int kClearStatus = 1021;
+constexpr int kStatusByte = 1022;
+constexpr int kOpc = 1023;
+constexpr int kStatusFrame = 1024;
+constexpr int kErrorFrame = 1026;
+constexpr int kBitsFrame = 1027;
+constexpr int kBitTrgFast = 1030;
+constexpr int kBitFifoOvl = 1031;
+constexpr int kBitOverVolt = 1032;
+constexpr int kBitVmeOvl = 1033;
+constexpr int kBitSetup = 1034;
+constexpr int kBitLostCal = 1037;
+}  // namespace StatDlgIds
 
-// Trigger wait window.
-constexpr int kIdcAbortMeasurement = 1073;
+namespace TrigWaitDlgIds {
+constexpr int kAbortMeasurement = 1073;
+}  // namespace TrigWaitDlgIds

@@ -52,6 +52,7 @@ target_sources(app_shell_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/framework_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_wnd_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogs_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/panel_dlg_test.cpp
 )
 
 k5830_add_test(app_display_controls_test LIBS k5830_ui)

@@ -26,9 +26,11 @@ QString LabelText(QWidget* dialog, int id) {
 TEST_F(DialogsTest, AboutShowsTheRevisionsInBlue) {
     CAboutDlg about(wnd);
     EXPECT_EQ(about.windowTitle(), "About Trevalk K5830 Sfp");
-    EXPECT_EQ(LabelText(&about, kIdcDriverRevision), "VXIplug&play Driver revision: D.01.02 ");
-    EXPECT_EQ(LabelText(&about, kIdcFirmwareRevision), "Instrument firmware revision: F.03.04");
-    for (int id : {kIdcDriverRevision, kIdcFirmwareRevision}) {
+    EXPECT_EQ(LabelText(&about, AboutDlgIds::kDriverRevision),
+              "VXIplug&play Driver revision: D.01.02 ");
+    EXPECT_EQ(LabelText(&about, AboutDlgIds::kFirmwareRevision),
+              "Instrument firmware revision: F.03.04");
+    for (int id : {AboutDlgIds::kDriverRevision, AboutDlgIds::kFirmwareRevision}) {
         auto* label = about.findChild<QLabel*>(QString::number(id));
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     }
@@ -47,13 +49,13 @@ TEST_F(DialogsTest, AboutWidensForALongRevision) {
          {std::string("kvd5830 driver 1.0 (Linux, VISA over dlopen)"), std::string(120, 'R')}) {
         instr.Answer("revision_query", revision + "|F.03.04");
         CAboutDlg about(wnd);
-        auto* line = about.findChild<QLabel*>(QString::number(kIdcDriverRevision));
+        auto* line = about.findChild<QLabel*>(QString::number(AboutDlgIds::kDriverRevision));
         ASSERT_TRUE(line);
         EXPECT_EQ(line->text().toStdString(), "VXIplug&play Driver revision: " + revision + " ");
         EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(line->text()))
             << "the whole line shows";
         EXPECT_TRUE(about.rect().contains(line->geometry()));
-        auto* ok = about.findChild<QPushButton*>(QString::number(kIdcOk));
+        auto* ok = about.findChild<QPushButton*>(QString::number(SelectInstrDlgIds::kOk));
         EXPECT_LE(std::abs(ok->geometry().center().x() - about.rect().center().x()), 1);
     }
 }
@@ -61,8 +63,8 @@ TEST_F(DialogsTest, AboutWidensForALongRevision) {
 TEST_F(DialogsTest, AboutWithAFailedQueryShowsEmptyLinesAndSaysNothing) {
     instr.FailNext("revision_query");
     CAboutDlg about(wnd);
-    EXPECT_EQ(LabelText(&about, kIdcDriverRevision), "");
-    EXPECT_EQ(LabelText(&about, kIdcFirmwareRevision), "");
+    EXPECT_EQ(LabelText(&about, AboutDlgIds::kDriverRevision), "");
+    EXPECT_EQ(LabelText(&about, AboutDlgIds::kFirmwareRevision), "");
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -89,7 +91,7 @@ TEST(ProgressWaitDlgTest, EachTickShowsTheTimeUntilDone) {
     dlg.show();
     dlg.OnTimerTick();
     EXPECT_EQ(dlg.Elapsed(), "Time elapsed: 0 min 0 sec");
-    EXPECT_EQ(LabelText(&dlg, kIdcSelfTestElapsed), "Time elapsed: 0 min 0 sec");
+    EXPECT_EQ(LabelText(&dlg, SelfTestWaitDlgIds::kElapsed), "Time elapsed: 0 min 0 sec");
     EXPECT_TRUE(dlg.isVisible());
     dlg.DoneFlag()->store(true);
     dlg.OnTimerTick();
@@ -106,9 +108,9 @@ TEST(ProgressWaitDlgTest, FixedTextsAndAFirstTickOneFullSecondAfterOpening) {
     };
     const std::vector<Case> cases = {
         {[] { return std::make_unique<CCalWaitDlg>(); }, "Calibration in progress",
-         "May take five or more minutes.", kIdcCalElapsed},
+         "May take five or more minutes.", CalWaitDlgIds::kElapsed},
         {[] { return std::make_unique<CSelfTestWaitDlg>(); }, "Self Test in progress",
-         "Self Test.  May take 5 or more minutes.", kIdcSelfTestElapsed},
+         "Self Test.  May take 5 or more minutes.", SelfTestWaitDlgIds::kElapsed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -153,13 +155,13 @@ TEST(SelectInstrDlgTest, ListsCandidatesInOrderAndReturnsTheChoice) {
                                                  "VXI0::24::INSTR"};
     struct Case {
         int pick;    // index chosen before the button; -1 leaves the first
-        int button;  // kIdcOk or kIdcCancel
+        int button;  // SelectInstrDlgIds::kOk or SelectInstrDlgIds::kCancel
         std::optional<std::string> result;
     };
     const std::vector<Case> cases = {
-        {-1, kIdcOk, "VXI0::32::INSTR"},
-        {2, kIdcOk, "VXI0::24::INSTR"},
-        {1, kIdcCancel, std::nullopt},
+        {-1, SelectInstrDlgIds::kOk, "VXI0::32::INSTR"},
+        {2, SelectInstrDlgIds::kOk, "VXI0::24::INSTR"},
+        {1, SelectInstrDlgIds::kCancel, std::nullopt},
     };
     for (const Case& c : cases) {
         CSelectInstrDlg dlg(nullptr, candidates);
@@ -186,8 +188,9 @@ protected:
 TEST_F(EmulatedDialogsTest, AboutAndSelfTestCancelInEmulation) {
     {
         CAboutDlg about(Wnd());
-        EXPECT_EQ(LabelText(&about, kIdcDriverRevision), "VXIplug&play Driver revision: EMULATED ");
-        EXPECT_EQ(LabelText(&about, kIdcFirmwareRevision),
+        EXPECT_EQ(LabelText(&about, AboutDlgIds::kDriverRevision),
+                  "VXIplug&play Driver revision: EMULATED ");
+        EXPECT_EQ(LabelText(&about, AboutDlgIds::kFirmwareRevision),
                   "Instrument firmware revision: EMULATED");
     }
     CSelfTestWaitDlg dlg(Wnd());

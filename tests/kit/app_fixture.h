@@ -13,10 +13,10 @@
 //       ShowPanel(kIdmTrigger);                         // as the Panels menu does
 //       instr.ClearSent();
 //       instr.FailNext("cmd TRIG:SOUR BUS");            // this one call fails
-//       Click(kIdcTrigBus);                             // a QAbstractButton by id
-//       EXPECT_EQ(instr.Sent(), (Lines{"cmd TRIG:SOUR BUS"}));
+//       Click(TrigDlgIds::kBus);                        // a QAbstractButton by id
+//       EXPECT_EQ(instr.Sent(), (Lines{"cmd TRIG:SOUR BUS", RecordedInstr::kFailReport}));
 //       EXPECT_EQ(Messages(), (Lines{RecordedInstr::kFailText}));
-//       EXPECT_TRUE(Control<QRadioButton>(kIdcTrigImm)->isChecked());
+//       EXPECT_TRUE(Control<QRadioButton>(TrigDlgIds::kImm)->isChecked());
 //   }
 //
 // The timer's ticks run as usual; a test that drives them itself calls

@@ -38,6 +38,8 @@ public:
     // A driver status with no meaning of its own: reported with kFailText.
     static constexpr int32_t kFailStatus = -1074000001;
     static constexpr const char* kFailText = "Recorded instrument failure";
+    // The call that reads kFailText for the report that follows a failure.
+    static constexpr const char* kFailReport = "error_message -1074000001";
     static constexpr double kCvtOffset = 0.5;
     // Written to the journal when an instrument made here is destroyed.
     static constexpr const char* kDestroyedNote = "# ~instrument";

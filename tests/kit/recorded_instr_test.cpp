@@ -46,6 +46,7 @@ TEST(RecordedInstr, ScriptsWinOverTheModelInTheirOrder) {
     EXPECT_THROW(live->GetTrigSource(), InstrFailure);
     EXPECT_EQ(live->TakeLastStatus(), RecordedInstr::kFailStatus);
     EXPECT_STREQ(live->ErrorMessage(RecordedInstr::kFailStatus), RecordedInstr::kFailText);
+    EXPECT_EQ(instr.Count(RecordedInstr::kFailReport), 1);
     EXPECT_STREQ(live->GetTrigSource(), "HOLD");
     // *CLS clears the answered registers.
     instr.Answer("STAT:QUES:COND?", "1280");

@@ -30,8 +30,8 @@ protected:
     void ExpectStopped() {
         EXPECT_EQ(App()->readingState.load(), kReadingIdle);
         EXPECT_EQ(panel->readerState.load(), kReaderNone);
-        EXPECT_TRUE(Button(kIdcTakeReading)->isEnabled());
-        EXPECT_FALSE(Button(kIdcTrigger)->isEnabled());
+        EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
+        EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
     }
 };
 
@@ -41,8 +41,8 @@ TEST_F(AutoUpdateTest, RunsDrawsAndStops) {
     TurnOn();
     TickNow();
     EXPECT_EQ(App()->readingState.load(), kAutoUpdateRunning);
-    EXPECT_FALSE(Button(kIdcTakeReading)->isEnabled());
-    EXPECT_TRUE(Button(kIdcTrigger)->isEnabled());
+    EXPECT_FALSE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
+    EXPECT_TRUE(Button(Pan1DlgIds::kTrigger)->isEnabled());
     EXPECT_EQ(panel->readingsBlank, 0);
     EXPECT_EQ(instr.Count("cmd INIT"), 1);
 
@@ -54,7 +54,7 @@ TEST_F(AutoUpdateTest, RunsDrawsAndStops) {
 
     // A base entered meanwhile blanks the cells until the next reader
     // brings readings of it.
-    auto* base = Control<QLineEdit>(kIdcBase);
+    auto* base = Control<QLineEdit>(Pan1DlgIds::kBase);
     base->setFocus();
     base->setText("300");
     QTest::keyClick(base, Qt::Key_Return);
@@ -90,7 +90,7 @@ TEST_F(AutoUpdateTest, HeldMeasurementWaitsForTheSoftwareTrigger) {
     EXPECT_EQ(panel->readerState.load(), kReaderWaiting);
     EXPECT_EQ(instr.Count("readCVT 10 10"), 0);
 
-    QTest::mouseClick(Button(kIdcTrigger), Qt::LeftButton);
+    QTest::mouseClick(Button(Pan1DlgIds::kTrigger), Qt::LeftButton);
     EXPECT_EQ(instr.Count("cmd TRIG:IMM"), 1);
     ASSERT_TRUE(DrawnMore(1));
     EXPECT_EQ(Cells(), ExpectedCells(10));
@@ -111,7 +111,7 @@ TEST_F(AutoUpdateTest, ReaderFailureIsReportedOnceAndTheCycleGoesOn) {
     ASSERT_TRUE(DrawnMore(2));
     EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
     EXPECT_EQ(App()->readingState.load(), kAutoUpdateRunning);
-    EXPECT_FALSE(Button(kIdcTakeReading)->isEnabled());
+    EXPECT_FALSE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
 }
 
 TEST_F(AutoUpdateTest, FailureOnTheInterfaceSideStopsTheCycle) {

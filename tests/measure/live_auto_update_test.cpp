@@ -72,17 +72,17 @@ TEST_F(LiveAutoUpdateTest, ImmediateTriggerReadsAndStops) {
     TickNow();
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
     EXPECT_EQ(panel->readerState.load(), kReaderNone);
-    EXPECT_TRUE(Button(kIdcTakeReading)->isEnabled());
-    EXPECT_FALSE(Button(kIdcTrigger)->isEnabled());
+    EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
+    EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
     EXPECT_EQ(live->GetOperCondition() & 16, 0);
     EXPECT_TRUE(Messages().empty());
 
     // The main panel's command window talks to the same instrument.
-    auto* command = Control<QLineEdit>(kIdcCommand);
+    auto* command = Control<QLineEdit>(Pan1DlgIds::kCommand);
     command->setFocus();
     command->setText("TRIG:SOUR?");
     QTest::keyClick(command, Qt::Key_Return);
-    EXPECT_EQ(dlg->findChild<CReadout*>(QString::number(kIdcResponse))->Text(), "IMM");
+    EXPECT_EQ(dlg->findChild<CReadout*>(QString::number(Pan1DlgIds::kResponse))->Text(), "IMM");
 }
 
 TEST_F(LiveAutoUpdateTest, HeldMeasurementTriggeredFromThePanel) {
@@ -96,7 +96,7 @@ TEST_F(LiveAutoUpdateTest, HeldMeasurementTriggeredFromThePanel) {
     for (int i = 0; i < 5; ++i) TickNow();
     EXPECT_EQ(dlg->GridDrawCount(), drawn);
 
-    QTest::mouseClick(Button(kIdcTrigger), Qt::LeftButton);
+    QTest::mouseClick(Button(Pan1DlgIds::kTrigger), Qt::LeftButton);
     ASSERT_TRUE(DrawnMore(1));
     EXPECT_EQ(Logged("TRIG:IMM"), 1);
     ExpectNumbers();
@@ -125,34 +125,34 @@ TEST_F(LiveAutoUpdateTest, HeldMeasurementTriggeredFromThePanel) {
 TEST_F(LiveAutoUpdateTest, SingleReadingThroughTheTriggerWait) {
     StartLive();
     live->SetTrigSource("HOLD");
-    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
-    EXPECT_TRUE(Button(kIdcTrigger)->isEnabled());
+    QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
+    EXPECT_TRUE(Button(Pan1DlgIds::kTrigger)->isEnabled());
     TickNow();
     ASSERT_NE(panel->trigWaitDlg, nullptr);
-    QTest::mouseClick(Button(kIdcTrigger), Qt::LeftButton);
+    QTest::mouseClick(Button(Pan1DlgIds::kTrigger), Qt::LeftButton);
     ASSERT_TRUE(TickUntil([&] { return App()->readingState.load() == kReadingIdle; }));
     EXPECT_EQ(panel->trigWaitDlg, nullptr);
     ExpectNumbers();
-    EXPECT_TRUE(Button(kIdcTakeReading)->isEnabled());
+    EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
 
     // Again, abandoned from the wait window this time.
-    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
     TickNow();
     ASSERT_NE(panel->trigWaitDlg, nullptr);
-    QTest::mouseClick(
-        panel->trigWaitDlg->findChild<QPushButton*>(QString::number(kIdcAbortMeasurement)),
-        Qt::LeftButton);
+    QTest::mouseClick(panel->trigWaitDlg->findChild<QPushButton*>(
+                          QString::number(TrigWaitDlgIds::kAbortMeasurement)),
+                      Qt::LeftButton);
     TickNow();
     EXPECT_EQ(panel->trigWaitDlg, nullptr);
     EXPECT_EQ(Logged("ABORT"), 1);
     EXPECT_EQ(live->GetOperCondition() & 16, 0);
 
     // The identification through the command window.
-    auto* command = Control<QLineEdit>(kIdcCommand);
+    auto* command = Control<QLineEdit>(Pan1DlgIds::kCommand);
     command->setFocus();
     command->setText("*IDN?");
     QTest::keyClick(command, Qt::Key_Return);
-    EXPECT_FALSE(dlg->findChild<CReadout*>(QString::number(kIdcResponse))->Text().empty());
+    EXPECT_FALSE(dlg->findChild<CReadout*>(QString::number(Pan1DlgIds::kResponse))->Text().empty());
     EXPECT_TRUE(Messages().empty());
 }
 

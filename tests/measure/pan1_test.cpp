@@ -32,11 +32,11 @@ TEST_F(Pan1Test, SingleReadingFollowsTheTriggerSource) {
         instr.Answer("TRIG:SOUR?", c.source);
         instr.waitOnInitiate = c.waitsForTrigger;
         instr.ClearSent();
-        QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+        QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
 
         EXPECT_EQ(App()->readingState.load(), kReadingSingle);
-        EXPECT_FALSE(Button(kIdcTakeReading)->isEnabled());
-        EXPECT_EQ(Button(kIdcTrigger)->isEnabled(), c.triggerEnabled);
+        EXPECT_FALSE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
+        EXPECT_EQ(Button(Pan1DlgIds::kTrigger)->isEnabled(), c.triggerEnabled);
         EXPECT_EQ(instr.Count("cmd INIT"), 1);
 
         TickNow();
@@ -45,7 +45,7 @@ TEST_F(Pan1Test, SingleReadingFollowsTheTriggerSource) {
             EXPECT_TRUE(panel->trigWaitDlg->isVisible());
             EXPECT_EQ(instr.Count("readCVT 10 10"), 0);
             if (c.triggerEnabled) {
-                QTest::mouseClick(Button(kIdcTrigger), Qt::LeftButton);
+                QTest::mouseClick(Button(Pan1DlgIds::kTrigger), Qt::LeftButton);
                 EXPECT_EQ(instr.Count("cmd TRIG:IMM"), 1);
             } else {
                 instr.measuring = false;  // an external trigger arrives
@@ -56,8 +56,8 @@ TEST_F(Pan1Test, SingleReadingFollowsTheTriggerSource) {
         EXPECT_EQ(instr.Count("readCVT 10 10"), 1);
         EXPECT_EQ(Cells(), ExpectedCells(10));
         EXPECT_EQ(App()->readingState.load(), kReadingIdle);
-        EXPECT_TRUE(Button(kIdcTakeReading)->isEnabled());
-        EXPECT_FALSE(Button(kIdcTrigger)->isEnabled());
+        EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
+        EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
     }
     EXPECT_TRUE(Messages().empty());
 }
@@ -66,11 +66,11 @@ TEST_F(Pan1Test, AbortInTheTriggerWaitAbortsAndCloses) {
     instr.Answer("TRIG:SOUR?", "HOLD");
     instr.waitOnInitiate = true;
     Start();
-    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
     TickNow();
     ASSERT_NE(panel->trigWaitDlg, nullptr);
-    auto* abort =
-        panel->trigWaitDlg->findChild<QPushButton*>(QString::number(kIdcAbortMeasurement));
+    auto* abort = panel->trigWaitDlg->findChild<QPushButton*>(
+        QString::number(TrigWaitDlgIds::kAbortMeasurement));
     ASSERT_NE(abort, nullptr);
     EXPECT_EQ(abort->text(), "Abort measurment");
     // Two presses before the next poll count as one.
@@ -82,8 +82,8 @@ TEST_F(Pan1Test, AbortInTheTriggerWaitAbortsAndCloses) {
     EXPECT_EQ(instr.Count("cmd ABORT"), 1);
     EXPECT_EQ(instr.Count("readCVT 10 10"), 0);
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
-    EXPECT_TRUE(Button(kIdcTakeReading)->isEnabled());
-    EXPECT_FALSE(Button(kIdcTrigger)->isEnabled());
+    EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
+    EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
     TickNow();
     EXPECT_EQ(instr.Count("cmd ABORT"), 1);
 }
@@ -92,19 +92,19 @@ TEST_F(Pan1Test, AbortAfterTheMeasurementEndedLeavesThePanelReady) {
     instr.Answer("TRIG:SOUR?", "HOLD");
     instr.waitOnInitiate = true;
     Start();
-    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
     instr.measuring = false;  // the trigger came just before the abort
     dlg->AbortReading();
     EXPECT_EQ(instr.Count("cmd ABORT"), 0);
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
-    EXPECT_TRUE(Button(kIdcTakeReading)->isEnabled());
-    EXPECT_FALSE(Button(kIdcTrigger)->isEnabled());
+    EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
+    EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
 }
 
 TEST_F(Pan1Test, FailingCvtReadIsReportedAndRetriedOnTheNextTick) {
     Start();
     instr.FailNext("readCVT");
-    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
     TickNow();
     EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
     EXPECT_EQ(App()->readingState.load(), kReadingSingle);
@@ -121,10 +121,10 @@ TEST_F(Pan1Test, FailingTakeReadingRestoresTheButtons) {
     instr.Answer("TRIG:SOUR?", "HOLD");
     Start();
     instr.FailNext("cmd INIT");
-    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
     EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
-    EXPECT_TRUE(Button(kIdcTakeReading)->isEnabled());
-    EXPECT_FALSE(Button(kIdcTrigger)->isEnabled());
+    EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
+    EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
 }
 
@@ -154,7 +154,7 @@ TEST_F(Pan1Test, FailingTriggerIsReportedWithTheReaderLockFree) {
             panel->readerLock.unlock();
         }
     });
-    QTest::mouseClick(Button(kIdcTrigger), Qt::LeftButton);  // disabled: nothing
+    QTest::mouseClick(Button(Pan1DlgIds::kTrigger), Qt::LeftButton);  // disabled: nothing
     EXPECT_TRUE(Messages().empty());
     dlg->TriggerNow();
     EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
@@ -174,7 +174,7 @@ TEST_F(Pan1Test, TriggerWithNothingPendingSendsNothing) {
 
 TEST_F(Pan1Test, ReadingWaitsOutTheGuardAfterItsStart) {
     Start();
-    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
     instr.ClearSent();
     panel->Tick();  // within 75 ms of the initiate: nothing is asked
     EXPECT_TRUE(instr.Sent().empty());
@@ -187,8 +187,8 @@ TEST_F(Pan1Test, ReadingWaitsOutTheGuardAfterItsStart) {
 
 TEST_F(Pan1Test, EmulatedInstrumentReadsOverRange) {
     StartWith(std::make_unique<CEmulInstrObj>());
-    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
-    EXPECT_FALSE(Button(kIdcTrigger)->isEnabled());
+    QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
+    EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
     TickNow();
     EXPECT_EQ(Cells(), std::vector<std::string>(10, "9.91e+37"));
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
@@ -239,8 +239,8 @@ TEST_F(Pan1Test, BaseFieldAcceptsTenToFiveHundredTwo) {
         {"abc", false, 502}, {"10", true, 10},    {" 37", true, 37},
     };
     Start();
-    auto* base = Control<QLineEdit>(kIdcBase);
-    auto* caption = dlg->findChild<CReadout*>(QString::number(kIdcCvtCaption));
+    auto* base = Control<QLineEdit>(Pan1DlgIds::kBase);
+    auto* caption = dlg->findChild<CReadout*>(QString::number(Pan1DlgIds::kCvtCaption));
     ASSERT_NE(caption, nullptr);
     for (const BaseCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -258,7 +258,7 @@ TEST_F(Pan1Test, BaseFieldAcceptsTenToFiveHundredTwo) {
         EXPECT_EQ(panel->readingsBlank, c.accepted ? 1 : 0);
     }
     // The next reading reads from the new base.
-    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
     TickNow();
     EXPECT_EQ(instr.Count("readCVT 37 10"), 1);
     EXPECT_EQ(Cells(), ExpectedCells(37));
@@ -268,14 +268,14 @@ TEST_F(Pan1Test, BaseMovedWhileAReadingWaitsShowsTheNewBase) {
     instr.Answer("TRIG:SOUR?", "HOLD");
     instr.waitOnInitiate = true;
     Start();
-    QTest::mouseClick(Button(kIdcTakeReading), Qt::LeftButton);
+    QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
     TickNow();
-    auto* base = Control<QLineEdit>(kIdcBase);
+    auto* base = Control<QLineEdit>(Pan1DlgIds::kBase);
     base->setFocus();
     base->setText("120");
     QTest::keyClick(base, Qt::Key_Return);
     EXPECT_EQ(Cells(), std::vector<std::string>(10, ""));  // blank until the reading
-    QTest::mouseClick(Button(kIdcTrigger), Qt::LeftButton);
+    QTest::mouseClick(Button(Pan1DlgIds::kTrigger), Qt::LeftButton);
     TickNow();
     EXPECT_EQ(instr.Count("readCVT 120 10"), 1);
     EXPECT_EQ(Cells(), ExpectedCells(120));
@@ -283,7 +283,7 @@ TEST_F(Pan1Test, BaseMovedWhileAReadingWaitsShowsTheNewBase) {
 
 TEST_F(Pan1Test, EnterInTheScanListSendsItAndKeepsIt) {
     Start();
-    auto* scan = Control<QLineEdit>(kIdcScanList);
+    auto* scan = Control<QLineEdit>(Pan1DlgIds::kScanList);
     scan->setFocus();
     scan->setText("100:107");
     QTest::keyClick(scan, Qt::Key_Return);
@@ -299,7 +299,7 @@ TEST_F(Pan1Test, SynchronizeReadsTheScanListBack) {
     instr.Answer("ROUT:SEQ:DEF? AIN", "(@100:103)");
     Start();
     panel->Synchronize();
-    EXPECT_EQ(Control<QLineEdit>(kIdcScanList)->text(), "(@100:103)");
+    EXPECT_EQ(Control<QLineEdit>(Pan1DlgIds::kScanList)->text(), "(@100:103)");
     EXPECT_EQ(panel->scanListText, "(@100:103)");
     // A failing read keeps the text.
     instr.FailNext("ROUT:SEQ:DEF? AIN");
@@ -327,8 +327,8 @@ TEST_F(Pan1Test, CommandWindowSendsQueriesAndCommands) {
     };
     instr.Answer("str[256] *IDN?", "TREVALK,K5830,0,A.01");
     Start();
-    auto* command = Control<QLineEdit>(kIdcCommand);
-    auto* response = dlg->findChild<CReadout*>(QString::number(kIdcResponse));
+    auto* command = Control<QLineEdit>(Pan1DlgIds::kCommand);
+    auto* response = dlg->findChild<CReadout*>(QString::number(Pan1DlgIds::kResponse));
     ASSERT_NE(response, nullptr);
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -357,15 +357,15 @@ TEST_F(Pan1Test, CommandWindowSendsQueriesAndCommands) {
 
 TEST_F(Pan1Test, EnterInTheCommandFieldAlsoMovesTheBase) {
     Start();
-    Control<QLineEdit>(kIdcBase)->setText("200");
-    auto* command = Control<QLineEdit>(kIdcCommand);
+    Control<QLineEdit>(Pan1DlgIds::kBase)->setText("200");
+    auto* command = Control<QLineEdit>(Pan1DlgIds::kCommand);
     command->setFocus();
     command->setText("*RST");
     QTest::keyClick(command, Qt::Key_Return);
     EXPECT_EQ(panel->cvtBase.load(), 200);
     EXPECT_EQ(instr.Count("cmd *RST"), 1);
     // An invalid base is reported and the command still goes out.
-    Control<QLineEdit>(kIdcBase)->setText("600");
+    Control<QLineEdit>(Pan1DlgIds::kBase)->setText("600");
     QTest::keyClick(command, Qt::Key_Return);
     EXPECT_EQ(MessageCount(LoadString(117)), 1);
     EXPECT_EQ(panel->cvtBase.load(), 200);
@@ -374,7 +374,7 @@ TEST_F(Pan1Test, EnterInTheCommandFieldAlsoMovesTheBase) {
 
 TEST_F(Pan1Test, EscapeLeavesThePanelShown) {
     Start();
-    QTest::keyClick(Control<QLineEdit>(kIdcBase), Qt::Key_Escape);
+    QTest::keyClick(Control<QLineEdit>(Pan1DlgIds::kBase), Qt::Key_Escape);
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(panel->Dlg(), dlg);
 }
@@ -400,14 +400,15 @@ TEST_F(Pan1Test, SlotShownOnlyBelow32000) {
         panel->Show();
         dlg = panel->Dlg();
         ASSERT_NE(dlg, nullptr);
-        auto* slot = dlg->findChild<CReadout*>(QString::number(kIdcSlot));
-        auto* label = dlg->findChild<QWidget*>(QString::number(kIdcSlotLabel));
+        auto* slot = dlg->findChild<CReadout*>(QString::number(Pan1DlgIds::kSlot));
+        auto* label = dlg->findChild<QWidget*>(QString::number(Pan1DlgIds::kSlotLabel));
         EXPECT_EQ(slot->isVisible(), c.shown);
         EXPECT_EQ(label->isVisible(), c.shown);
         if (c.shown) {
             EXPECT_EQ(slot->Text(), c.text);
         }
-        EXPECT_EQ(dlg->findChild<CReadout*>(QString::number(kIdcAddress))->Text(), "VXI0::12");
+        EXPECT_EQ(dlg->findChild<CReadout*>(QString::number(Pan1DlgIds::kAddress))->Text(),
+                  "VXI0::12");
     }
 }
 
@@ -416,9 +417,9 @@ TEST_F(Pan1Test, OpeningWhileTheInstrumentMeasuresWarnsUnlessAReadingRuns) {
     instr.Answer("TRIG:SOUR?", "BUS");
     Start();
     EXPECT_EQ(MessageCount(LoadString(79)), 1);
-    EXPECT_FALSE(Button(kIdcTakeReading)->isEnabled());
-    EXPECT_TRUE(Button(kIdcTrigger)->isEnabled());
-    EXPECT_FALSE(Button(kIdcAbort)->isVisible());
+    EXPECT_FALSE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
+    EXPECT_TRUE(Button(Pan1DlgIds::kTrigger)->isEnabled());
+    EXPECT_FALSE(Button(Pan1DlgIds::kAbort)->isVisible());
 
     // Auto update was running: the panel restarts it instead of warning.
     App()->readingState = kAutoUpdateRunning;

@@ -18,8 +18,9 @@
 
 namespace {
 
-constexpr int kBitIds[] = {kIdcBitLostCal,  kIdcBitTrgFast, kIdcBitFifoOvl,
-                           kIdcBitOverVolt, kIdcBitVmeOvl,  kIdcBitSetup};
+constexpr int kBitIds[] = {StatDlgIds::kBitLostCal, StatDlgIds::kBitTrgFast,
+                           StatDlgIds::kBitFifoOvl, StatDlgIds::kBitOverVolt,
+                           StatDlgIds::kBitVmeOvl,  StatDlgIds::kBitSetup};
 
 class StatTest : public AppFixture {
 protected:
@@ -66,18 +67,18 @@ TEST_F(StatTest, QuestionableBitsAndStatusByte) {
     // Opening the panel reads the status: one condition read per bit.
     EXPECT_EQ(Bits(), cases[0].bits);
     EXPECT_EQ(instr.Count("int STAT:QUES:COND?"), 6);
-    EXPECT_EQ(Box(kIdcStatusByte), "68");
-    EXPECT_EQ(Box(kIdcStatTitle), "Status Panel");
+    EXPECT_EQ(Box(StatDlgIds::kStatusByte), "68");
+    EXPECT_EQ(Box(StatDlgIds::kTitle), "Status Panel");
     for (const QuesCase& c : cases) {
         SCOPED_TRACE(c.condition);
         instr.Answer("STAT:QUES:COND?", std::to_string(c.condition));
         instr.Answer("*STB?", std::to_string(c.condition & 0xFF));
         instr.ClearSent();
-        Press(kIdcReadStatus);
+        Press(StatDlgIds::kReadStatus);
         EXPECT_EQ(Bits(), c.bits);
         EXPECT_EQ(instr.Count("int STAT:QUES:COND?"), 6);
         EXPECT_EQ(instr.Count("int *STB?"), 2);
-        EXPECT_EQ(Box(kIdcStatusByte), std::to_string(c.condition & 0xFF));
+        EXPECT_EQ(Box(StatDlgIds::kStatusByte), std::to_string(c.condition & 0xFF));
     }
     EXPECT_TRUE(Messages().empty());
 }
@@ -96,9 +97,9 @@ TEST_F(StatTest, ClearStatusShowsTheRegistersAfterTheClear) {
     instr.Answer("STAT:QUES:COND?", std::to_string(0x3F00));
     instr.Answer("*STB?", "4");
     Start();
-    Press(kIdcClearStatus);
+    Press(StatDlgIds::kClearStatus);
     EXPECT_EQ(Bits(), std::vector<std::string>(6, "0"));
-    EXPECT_EQ(Box(kIdcStatusByte), "0");
+    EXPECT_EQ(Box(StatDlgIds::kStatusByte), "0");
     const Lines calls = instr.Sent();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "int *STB?");
@@ -109,12 +110,12 @@ TEST_F(StatTest, FailureKeepsTheBoxesAndIsReported) {
     Start();
     instr.Answer("STAT:QUES:COND?", std::to_string(0x0200));
     instr.FailNext("*STB?");
-    Press(kIdcReadStatus);
+    Press(StatDlgIds::kReadStatus);
     // The bits were read before the failure and are shown; the byte is not.
     EXPECT_EQ(Bits(), (std::vector<std::string>{"0", "1", "0", "0", "0", "0"}));
     EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
     instr.FailNext("STAT:QUES:COND?");
-    Press(kIdcReadStatus);
+    Press(StatDlgIds::kReadStatus);
     EXPECT_EQ(Bits(), (std::vector<std::string>{"0", "1", "0", "0", "0", "0"}));
     EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 2);
 }
@@ -128,9 +129,9 @@ TEST_F(StatTest, ErrorQueueOneEntryPerPress) {
                                                             {"0", "No error"},
                                                             {"0", "No error"}};
     for (const auto& e : expected) {
-        Press(kIdcReadErrorQueue);
-        EXPECT_EQ(Box(kIdcErrorNumber), e.first);
-        EXPECT_EQ(Box(kIdcErrorMessage), e.second);
+        Press(StatDlgIds::kReadErrorQueue);
+        EXPECT_EQ(Box(StatDlgIds::kErrorNumber), e.first);
+        EXPECT_EQ(Box(StatDlgIds::kErrorMessage), e.second);
     }
     EXPECT_EQ(instr.Count("error_query"), 4);
 }
@@ -138,11 +139,11 @@ TEST_F(StatTest, ErrorQueueOneEntryPerPress) {
 TEST_F(StatTest, OpcAsksUntilComplete) {
     instr.opcZeros = 3;
     Start();
-    Press(kIdcOpc);
+    Press(StatDlgIds::kOpc);
     EXPECT_EQ(instr.Count("int *OPC?"), 4);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the wait cursor is gone
     instr.FailNext("*OPC?");
-    Press(kIdcOpc);
+    Press(StatDlgIds::kOpc);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
 }
@@ -150,11 +151,11 @@ TEST_F(StatTest, OpcAsksUntilComplete) {
 TEST_F(StatTest, EmulatedInstrumentShowsAllClear) {
     StartWith(std::make_unique<CEmulInstrObj>());
     EXPECT_EQ(Bits(), std::vector<std::string>(6, "0"));
-    EXPECT_EQ(Box(kIdcStatusByte), "0");
-    Press(kIdcReadErrorQueue);
-    EXPECT_EQ(Box(kIdcErrorNumber), "0");
-    EXPECT_EQ(Box(kIdcErrorMessage), "");
-    Press(kIdcOpc);
+    EXPECT_EQ(Box(StatDlgIds::kStatusByte), "0");
+    Press(StatDlgIds::kReadErrorQueue);
+    EXPECT_EQ(Box(StatDlgIds::kErrorNumber), "0");
+    EXPECT_EQ(Box(StatDlgIds::kErrorMessage), "");
+    Press(StatDlgIds::kOpc);
     EXPECT_TRUE(Messages().empty());
 }
 

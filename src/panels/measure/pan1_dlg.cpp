@@ -91,42 +91,42 @@ void CPan1Dlg::BuildControls() {
     const QRgb shadow = PanelColor(2), highlight = PanelColor(3);
 
     // Title area: raised teal frame, the two pictures, the instrument's name.
-    titleFrame_ = AddTitle(kIdcTitleFrame, 4, 4, 252, 46, "", black, TitleFont::System);
+    titleFrame_ = AddTitle(Pan1DlgIds::kTitleFrame, 4, 4, 252, 46, "", black, TitleFont::System);
     logo_ = new CBitmapPane(104);
-    logo_->Subclass(Place(new QWidget(this), kIdcLogo, 8, 8, 86, 24));
+    logo_->Subclass(Place(new QWidget(this), Pan1DlgIds::kLogo, 8, 8, 86, 24));
     emblem_ = new CBitmapPane(105);
-    emblem_->Subclass(Place(new QWidget(this), kIdcEmblem, 198, 8, 52, 26));
-    title_ =
-        PlaceReadout(new CReadout(teal, black, shadow, highlight, 0), kIdcTitle, 8, 34, 244, 12);
+    emblem_->Subclass(Place(new QWidget(this), Pan1DlgIds::kEmblem, 198, 8, 52, 26));
+    title_ = PlaceReadout(new CReadout(teal, black, shadow, highlight, 0), Pan1DlgIds::kTitle, 8,
+                          34, 244, 12);
     title_->SetText(LoadString(kTitleString));
 
     // Instrument line: sunken grey frame with address, slot and the lamp.
-    instrFrame_ = PlaceReadout(new CReadout(grey, black, shadow, highlight, 1), kIdcInstrFrame, 4,
-                               54, 252, 22);
-    Label("Instrument:", 9, 61, 40, 8, kIdcInstrLabel);
-    address_ = AddValueBox(kIdcAddress, 50, 58, 110, 14);
-    slotLabel_ = Label("Slot:", 165, 61, 18, 8, kIdcSlotLabel);
-    slot_ = AddValueBox(kIdcSlot, 184, 58, 24, 14);
+    instrFrame_ = PlaceReadout(new CReadout(grey, black, shadow, highlight, 1),
+                               Pan1DlgIds::kInstrFrame, 4, 54, 252, 22);
+    Label("Instrument:", 9, 61, 40, 8, Pan1DlgIds::kInstrLabel);
+    address_ = AddValueBox(Pan1DlgIds::kAddress, 50, 58, 110, 14);
+    slotLabel_ = Label("Slot:", 165, 61, 18, 8, Pan1DlgIds::kSlotLabel);
+    slot_ = AddValueBox(Pan1DlgIds::kSlot, 184, 58, 24, 14);
     lamp_ = new CLampButton(CSfpApp::Instance()->activeColour, kLampBackground);
-    lamp_->Subclass(Place(new QPushButton(this), kIdcActiveLamp, 212, 58, 14, 14));
+    lamp_->Subclass(Place(new QPushButton(this), Pan1DlgIds::kActiveLamp, 212, 58, 14, 14));
     Label("Active", 228, 61, 24, 8);
 
     // Readings: caption and the grid drawn below it.
-    caption_ = PlaceReadout(new CReadout(grey, kPaletteBlue, black, black, 1), kIdcCvtCaption, 4,
-                            80, 252, 12);
+    caption_ = PlaceReadout(new CReadout(grey, kPaletteBlue, black, black, 1),
+                            Pan1DlgIds::kCvtCaption, 4, 80, 252, 12);
     caption_->SetFontOwner(this);
 
     Label("Enter scan list channels:", 4, 130, 90, 8);
-    scanEdit_ = Place(new QLineEdit(this), kIdcScanList, 96, 128, 160, 12);
+    scanEdit_ = Place(new QLineEdit(this), Pan1DlgIds::kScanList, 96, 128, 160, 12);
     scanEdit_->setMaxLength(kScanListLimit);
     Label("Enter CVT base channel (10 - 502):", 4, 146, 122, 8);
-    baseEdit_ = Place(new QLineEdit(this), kIdcBase, 128, 144, 40, 12);
+    baseEdit_ = Place(new QLineEdit(this), Pan1DlgIds::kBase, 128, 144, 40, 12);
 
-    triggerButton_ = Place(new QPushButton("Trigger", this), kIdcTrigger, 4, 162, 60, 14);
+    triggerButton_ = Place(new QPushButton("Trigger", this), Pan1DlgIds::kTrigger, 4, 162, 60, 14);
     triggerButton_->setEnabled(false);
     takeReadingButton_ =
-        Place(new QPushButton("Take Reading", this), kIdcTakeReading, 70, 162, 60, 14);
-    abortButton_ = Place(new QPushButton("Abort", this), kIdcAbort, 136, 162, 60, 14);
+        Place(new QPushButton("Take Reading", this), Pan1DlgIds::kTakeReading, 70, 162, 60, 14);
+    abortButton_ = Place(new QPushButton("Abort", this), Pan1DlgIds::kAbort, 136, 162, 60, 14);
     abortButton_->hide();
     for (QPushButton* b : {triggerButton_, takeReadingButton_, abortButton_})
         b->setAutoDefault(false);
@@ -135,12 +135,13 @@ void CPan1Dlg::BuildControls() {
     connect(abortButton_, &QPushButton::clicked, this, &CPan1Dlg::AbortReading);
 
     // The command window.
-    Place(new QGroupBox("Interactive Communication", this), kIdcCommandGroup, 4, 180, 252, 42);
-    Label("Enter command:", 10, 193, 52, 8, kIdcCommandLabel);
-    commandEdit_ = Place(new QLineEdit(this), kIdcCommand, 64, 191, 186, 12);
+    Place(new QGroupBox("Interactive Communication", this), Pan1DlgIds::kCommandGroup, 4, 180, 252,
+          42);
+    Label("Enter command:", 10, 193, 52, 8, Pan1DlgIds::kCommandLabel);
+    commandEdit_ = Place(new QLineEdit(this), Pan1DlgIds::kCommand, 64, 191, 186, 12);
     commandEdit_->setMaxLength(kCommandLimit);
-    Label("Response:", 10, 208, 52, 8, kIdcResponseLabel);
-    response_ = AddValueBox(kIdcResponse, 64, 205, 186, 14);
+    Label("Response:", 10, 208, 52, 8, Pan1DlgIds::kResponseLabel);
+    response_ = AddValueBox(Pan1DlgIds::kResponse, 64, 205, 186, 14);
 
     // The fields of a dialog take the focus before its buttons.
     setTabOrder(scanEdit_, baseEdit_);

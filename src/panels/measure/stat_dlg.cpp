@@ -23,9 +23,9 @@ struct QuesBit {
     const char* label;
 };
 constexpr QuesBit kQuesBits[CStatDlg::kBitCount] = {
-    {256, kIdcBitLostCal, "Lost Cal"},  {512, kIdcBitTrgFast, "Trg Fast"},
-    {1024, kIdcBitFifoOvl, "FIFO Ovl"}, {2048, kIdcBitOverVolt, "Over Volt"},
-    {4096, kIdcBitVmeOvl, "VME Ovl"},   {8192, kIdcBitSetup, "Setup"},
+    {256, StatDlgIds::kBitLostCal, "Lost Cal"},  {512, StatDlgIds::kBitTrgFast, "Trg Fast"},
+    {1024, StatDlgIds::kBitFifoOvl, "FIFO Ovl"}, {2048, StatDlgIds::kBitOverVolt, "Over Volt"},
+    {4096, StatDlgIds::kBitVmeOvl, "VME Ovl"},   {8192, StatDlgIds::kBitSetup, "Setup"},
 };
 
 }  // namespace
@@ -43,33 +43,34 @@ void CStatDlg::BuildControls() {
                      height);
     };
 
-    AddTitle(kIdcStatTitle, 4, 4, 232, 16, LoadString(kTitleString), white, TitleFont::Dialog);
+    AddTitle(StatDlgIds::kTitle, 4, 4, 232, 16, LoadString(kTitleString), white, TitleFont::Dialog);
 
     // Error area.
-    frame(kIdcErrorFrame, 4, 24, 232, 56);
+    frame(StatDlgIds::kErrorFrame, 4, 24, 232, 56);
     Label("Error", 10, 31, 28, 8);
-    auto* readErrors =
-        Place(new QPushButton("Read Error Queue", this), kIdcReadErrorQueue, 40, 28, 72, 14);
+    auto* readErrors = Place(new QPushButton("Read Error Queue", this), StatDlgIds::kReadErrorQueue,
+                             40, 28, 72, 14);
     Label("Number", 122, 31, 28, 8);
-    errorNumber_ = AddValueBox(kIdcErrorNumber, 152, 28, 40, 14);
+    errorNumber_ = AddValueBox(StatDlgIds::kErrorNumber, 152, 28, 40, 14);
     Label("Message", 10, 48, 40, 8);
-    errorMessage_ = AddValueBox(kIdcErrorMessage, 10, 58, 220, 14);
+    errorMessage_ = AddValueBox(StatDlgIds::kErrorMessage, 10, 58, 220, 14);
 
     // Status area with the six questionable bits.
-    frame(kIdcStatusFrame, 4, 84, 232, 80);
+    frame(StatDlgIds::kStatusFrame, 4, 84, 232, 80);
     Label("Quest Event", 10, 89, 60, 8);
-    frame(kIdcBitsFrame, 8, 98, 224, 36);
+    frame(StatDlgIds::kBitsFrame, 8, 98, 224, 36);
     for (int i = 0; i < kBitCount; ++i) {
         const int x = 12 + i * 36;
         Label(kQuesBits[i].label, x - 2, 102, 38, 8)->setAlignment(Qt::AlignCenter);
         bits_[i] = AddValueBox(kQuesBits[i].id, x, 112, 34, 14);
     }
-    auto* readStatus = Place(new QPushButton("Read Staus", this), kIdcReadStatus, 10, 142, 50, 14);
+    auto* readStatus =
+        Place(new QPushButton("Read Staus", this), StatDlgIds::kReadStatus, 10, 142, 50, 14);
     auto* clearStatus =
-        Place(new QPushButton("Clear Status", this), kIdcClearStatus, 64, 142, 54, 14);
+        Place(new QPushButton("Clear Status", this), StatDlgIds::kClearStatus, 64, 142, 54, 14);
     Label("Status Byte", 124, 145, 40, 8);
-    statusByte_ = AddValueBox(kIdcStatusByte, 164, 142, 30, 14);
-    auto* opc = Place(new QPushButton("OPC?", this), kIdcOpc, 198, 142, 32, 14);
+    statusByte_ = AddValueBox(StatDlgIds::kStatusByte, 164, 142, 30, 14);
+    auto* opc = Place(new QPushButton("OPC?", this), StatDlgIds::kOpc, 198, 142, 32, 14);
 
     for (QPushButton* b : {readErrors, readStatus, clearStatus, opc}) b->setAutoDefault(false);
     connect(readErrors, &QPushButton::clicked, this, &CStatDlg::ReadErrorQueue);

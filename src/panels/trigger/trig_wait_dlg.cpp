@@ -23,7 +23,7 @@ CTrigWaitDlg::CTrigWaitDlg(QWidget* parent) : QDialog(parent) {
     hint->setWordWrap(true);
 
     abortButton = new QPushButton("Abort measurment", this);
-    abortButton->setObjectName(QString::number(kIdcAbortMeasurement));
+    abortButton->setObjectName(QString::number(TrigWaitDlgIds::kAbortMeasurement));
     abortButton->setGeometry(DluRect(50, 34, 69, 14));
     abortButton->setAutoDefault(false);
     connect(abortButton, &QPushButton::clicked, this, [this] { abortRequested = true; });
