@@ -1,12 +1,12 @@
 // The test kit for panels: the real program (application object, main
 // window, every panel) offscreen over the recorded instrument
-// (recorded_instr.h), every message box and beep recorded. Link
-// k5830_app_kit and use MAIN app:
+// (recorded_instr.h), every message box and beep recorded. In the folder's
+// fragment:
 //
-//   k5830_add_test(trigger_panel_test SOURCES trig_test.cpp
-//     LIBS k5830_app_kit MAIN app)
+//   k5830_add_test(trigger_panel_test LIBS k5830_app_kit MAIN app)
+//   target_sources(trigger_panel_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/trig_test.cpp)
 //
-//   class TrigTest : public AppFixture {};
+//   class TrigTest : public AppFixture {};  // (the trigger ids stand for any panel's)
 //   TEST_F(TrigTest, SourceIsSentAndAFailureReported) {
 //       instr.Answer("TRIG:SOUR?", "HOLD");            // script before the start
 //       Start();
