@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "instrument/drv_instr_obj.h"
+#include "instrument/instr_codes.h"
 #include "recording_driver_client.h"
 
 struct RecordedInstr::Shared {
@@ -204,7 +205,7 @@ int32_t RecordedInstr::Respond(const std::string& call, std::string& reply) {
             }
         }
     } else if (call == "int STAT:OPER:COND?") {
-        reply = measuring ? "16" : "0";
+        reply = std::to_string(measuring ? kMeasuringBit : 0);
     } else if (call == "int *OPC?") {
         const bool pending = opcZeros.load() > 0;
         if (pending) --opcZeros;

@@ -6,10 +6,10 @@
 //
 // Calls that nothing scripted are answered by a small model of the
 // instrument: INIT starts a measurement that waits for its trigger when
-// waitOnInitiate is set (STAT:OPER:COND? then reads 16), TRIG:IMM and ABORT end
-// it, *CLS clears the questionable condition and status byte answers, *OPC?
-// reads 0 opcZeros times, the error queue empties one entry per
-// error_query, CVT element e reads e + kCvtOffset, and the self test,
+// waitOnInitiate is set (STAT:OPER:COND? then has kMeasuringBit), TRIG:IMM
+// and ABORT end it, *CLS clears the questionable condition and status byte
+// answers, *OPC? reads 0 opcZeros times, the error queue empties one entry
+// per error_query, CVT element e reads e + kCvtOffset, and the self test,
 // revisions and trigger source have harmless defaults. Anything else
 // succeeds with an empty reply (0 for a number).
 //
