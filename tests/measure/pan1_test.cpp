@@ -270,10 +270,7 @@ TEST_F(Pan1Test, BaseMovedWhileAReadingWaitsShowsTheNewBase) {
     Start();
     QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
     TickNow();
-    auto* base = Control<QLineEdit>(Pan1DlgIds::kBase);
-    base->setFocus();
-    base->setText("120");
-    QTest::keyClick(base, Qt::Key_Return);
+    Enter(Pan1DlgIds::kBase, "120");
     EXPECT_EQ(Cells(), std::vector<std::string>(10, ""));  // blank until the reading
     QTest::mouseClick(Button(Pan1DlgIds::kTrigger), Qt::LeftButton);
     TickNow();
@@ -283,14 +280,10 @@ TEST_F(Pan1Test, BaseMovedWhileAReadingWaitsShowsTheNewBase) {
 
 TEST_F(Pan1Test, EnterInTheScanListSendsItAndKeepsIt) {
     Start();
-    auto* scan = Control<QLineEdit>(Pan1DlgIds::kScanList);
-    scan->setFocus();
-    scan->setText("100:107");
-    QTest::keyClick(scan, Qt::Key_Return);
+    Enter(Pan1DlgIds::kScanList, "100:107");
     EXPECT_EQ(instr.Count("cmd ROUT:SEQ:DEF (@100:107)"), 1);
     EXPECT_EQ(panel->scanListText, "100:107");
-    scan->setText("");
-    QTest::keyClick(scan, Qt::Key_Return);
+    Enter(Pan1DlgIds::kScanList, "");
     EXPECT_EQ(instr.Count("cmd ROUT:SEQ:DEF (@100:107)"), 1);  // an empty list is not sent
     EXPECT_EQ(instr.Sent().back(), "cmd ROUT:SEQ:DEF (@100:107)");
 }

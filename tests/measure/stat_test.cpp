@@ -1,9 +1,6 @@
 // The status panel over a recording instrument.
 #include <gtest/gtest.h>
 
-#include <QPushButton>
-#include <QTest>
-
 #include "app/main_wnd.h"
 #include "app/sfp_app.h"
 #include "app_fixture.h"
@@ -41,9 +38,6 @@ protected:
         for (int id : kBitIds) bits.push_back(Box(id));
         return bits;
     }
-    void Press(int id) {
-        QTest::mouseClick(dlg->findChild<QPushButton*>(QString::number(id)), Qt::LeftButton);
-    }
 
     CStatObj* panel = nullptr;
     CStatDlg* dlg = nullptr;
@@ -74,7 +68,7 @@ TEST_F(StatTest, QuestionableBitsAndStatusByte) {
         instr.Answer("STAT:QUES:COND?", std::to_string(c.condition));
         instr.Answer("*STB?", std::to_string(c.condition & 0xFF));
         instr.ClearSent();
-        Press(StatDlgIds::kReadStatus);
+        Click(StatDlgIds::kReadStatus);
         EXPECT_EQ(Bits(), c.bits);
         EXPECT_EQ(instr.Count("int STAT:QUES:COND?"), 6);
         EXPECT_EQ(instr.Count("int *STB?"), 2);
@@ -97,7 +91,7 @@ TEST_F(StatTest, ClearStatusShowsTheRegistersAfterTheClear) {
     instr.Answer("STAT:QUES:COND?", std::to_string(0x3F00));
     instr.Answer("*STB?", "4");
     Start();
-    Press(StatDlgIds::kClearStatus);
+    Click(StatDlgIds::kClearStatus);
     EXPECT_EQ(Bits(), std::vector<std::string>(6, "0"));
     EXPECT_EQ(Box(StatDlgIds::kStatusByte), "0");
     const Lines calls = instr.Sent();
@@ -110,12 +104,12 @@ TEST_F(StatTest, FailureKeepsTheBoxesAndIsReported) {
     Start();
     instr.Answer("STAT:QUES:COND?", std::to_string(0x0200));
     instr.FailNext("*STB?");
-    Press(StatDlgIds::kReadStatus);
+    Click(StatDlgIds::kReadStatus);
     // The bits were read before the failure and are shown; the byte is not.
     EXPECT_EQ(Bits(), (std::vector<std::string>{"0", "1", "0", "0", "0", "0"}));
     EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
     instr.FailNext("STAT:QUES:COND?");
-    Press(StatDlgIds::kReadStatus);
+    Click(StatDlgIds::kReadStatus);
     EXPECT_EQ(Bits(), (std::vector<std::string>{"0", "1", "0", "0", "0", "0"}));
     EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 2);
 }
@@ -129,7 +123,7 @@ TEST_F(StatTest, ErrorQueueOneEntryPerPress) {
                                                             {"0", "No error"},
                                                             {"0", "No error"}};
     for (const auto& e : expected) {
-        Press(StatDlgIds::kReadErrorQueue);
+        Click(StatDlgIds::kReadErrorQueue);
         EXPECT_EQ(Box(StatDlgIds::kErrorNumber), e.first);
         EXPECT_EQ(Box(StatDlgIds::kErrorMessage), e.second);
     }
@@ -139,11 +133,11 @@ TEST_F(StatTest, ErrorQueueOneEntryPerPress) {
 TEST_F(StatTest, OpcAsksUntilComplete) {
     instr.opcZeros = 3;
     Start();
-    Press(StatDlgIds::kOpc);
+    Click(StatDlgIds::kOpc);
     EXPECT_EQ(instr.Count("int *OPC?"), 4);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the wait cursor is gone
     instr.FailNext("*OPC?");
-    Press(StatDlgIds::kOpc);
+    Click(StatDlgIds::kOpc);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
 }
@@ -152,10 +146,10 @@ TEST_F(StatTest, EmulatedInstrumentShowsAllClear) {
     StartWith(std::make_unique<CEmulInstrObj>());
     EXPECT_EQ(Bits(), std::vector<std::string>(6, "0"));
     EXPECT_EQ(Box(StatDlgIds::kStatusByte), "0");
-    Press(StatDlgIds::kReadErrorQueue);
+    Click(StatDlgIds::kReadErrorQueue);
     EXPECT_EQ(Box(StatDlgIds::kErrorNumber), "0");
     EXPECT_EQ(Box(StatDlgIds::kErrorMessage), "");
-    Press(StatDlgIds::kOpc);
+    Click(StatDlgIds::kOpc);
     EXPECT_TRUE(Messages().empty());
 }
 
