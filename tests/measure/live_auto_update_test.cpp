@@ -7,6 +7,7 @@
 #include "app/main_wnd.h"
 #include "common/readout.h"
 #include "instrument/drv_instr_obj.h"
+#include "instrument/instr_codes.h"
 #include "live_stack.h"
 #include "pan1_fixture.h"
 #include "panels/trigger/trig_wait_dlg.h"
@@ -26,7 +27,6 @@ protected:
         StartWith(std::unique_ptr<CInstrObj>(live));
     }
     void TearDown() override {
-        CMainWnd::autoUpdateOn = false;
         Pan1Fixture::TearDown();
         stack.reset();
     }
@@ -75,8 +75,8 @@ TEST_F(LiveAutoUpdateTest, ImmediateTriggerReadsAndStops) {
     EXPECT_EQ(panel->readerState.load(), kReaderNone);
     EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
     EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
-    EXPECT_EQ(live->GetOperCondition() & 16, 0);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(live->GetOperCondition() & kMeasuringBit, 0);
+    EXPECT_TRUE(Messages().empty());
 
     // The main panel's command window talks to the same instrument.
     auto* command = Control<QLineEdit>(Pan1DlgIds::kCommand);
@@ -119,8 +119,8 @@ TEST_F(LiveAutoUpdateTest, HeldMeasurementTriggeredFromThePanel) {
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
     EXPECT_EQ(panel->readerState.load(), kReaderNone);
     EXPECT_GE(Logged("ABORT"), 1);
-    EXPECT_EQ(live->GetOperCondition() & 16, 0);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(live->GetOperCondition() & kMeasuringBit, 0);
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(LiveAutoUpdateTest, SingleReadingThroughTheTriggerWait) {
@@ -146,7 +146,7 @@ TEST_F(LiveAutoUpdateTest, SingleReadingThroughTheTriggerWait) {
     TickNow();
     EXPECT_EQ(panel->trigWaitDlg, nullptr);
     EXPECT_EQ(Logged("ABORT"), 1);
-    EXPECT_EQ(live->GetOperCondition() & 16, 0);
+    EXPECT_EQ(live->GetOperCondition() & kMeasuringBit, 0);
 
     // The identification through the command window.
     auto* command = Control<QLineEdit>(Pan1DlgIds::kCommand);
@@ -154,7 +154,7 @@ TEST_F(LiveAutoUpdateTest, SingleReadingThroughTheTriggerWait) {
     command->setText("*IDN?");
     QTest::keyClick(command, Qt::Key_Return);
     EXPECT_FALSE(dlg->findChild<CReadout*>(QString::number(Pan1DlgIds::kResponse))->Text().empty());
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(LiveAutoUpdateTest, LostInstrumentIsReportedOncePerReaderAndTheCycleGoesOn) {
@@ -166,16 +166,16 @@ TEST_F(LiveAutoUpdateTest, LostInstrumentIsReportedOncePerReaderAndTheCycleGoesO
     ASSERT_TRUE(WaitReader(kReaderWaiting));
     stack->Sim().Stop();
     ASSERT_TRUE(WaitReader(kReaderFailed, 40000));
-    EXPECT_TRUE(messages.empty());  // the reader shows nothing itself
-    TickNow();                      // reports the failure
-    const size_t reported = messages.size();
+    EXPECT_TRUE(Messages().empty());  // the reader shows nothing itself
+    TickNow();                        // reports the failure
+    const size_t reported = Messages().size();
     EXPECT_GE(reported, 1u);
     EXPECT_EQ(panel->readerState.load(), kReaderNone);
     EXPECT_EQ(App()->readingState.load(), kAutoUpdateRunning);
     TickNow();  // starts the next reader
     EXPECT_NE(panel->readerState.load(), kReaderNone);
     ASSERT_TRUE(WaitReader(kReaderFailed, 40000));
-    EXPECT_EQ(messages.size(), reported);  // nothing until the next tick
+    EXPECT_EQ(Messages().size(), reported);  // nothing until the next tick
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "driver_status.h"
 #include "instrument/drv_instr_obj.h"
+#include "instrument/instr_codes.h"
 #include "live_stack.h"
 #include "visa_api.h"
 
@@ -267,7 +269,8 @@ TEST_F(DrvInstrStackTest, RepliesBecomeResults) {
     instr_->SetScanList("100:163");
     instr_->Initiate();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while ((instr_->GetOperCondition() & 16) && std::chrono::steady_clock::now() < deadline) {
+    while ((instr_->GetOperCondition() & kMeasuringBit) &&
+           std::chrono::steady_clock::now() < deadline) {
     }
     const double* cvt = instr_->ReadCvt(10, 10);
     ASSERT_NE(cvt, nullptr);
@@ -323,7 +326,8 @@ TEST_F(DrvInstrStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
     instr_->SetTrigCount("250");
     instr_->Initiate();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((instr_->GetOperCondition() & 16) && std::chrono::steady_clock::now() < deadline) {
+    while ((instr_->GetOperCondition() & kMeasuringBit) &&
+           std::chrono::steady_clock::now() < deadline) {
     }
     ASSERT_EQ(instr_->GetFifoCount(), 2500);
     std::vector<double> all;
@@ -350,6 +354,7 @@ TEST(DrvInstrSelfTestCancel, DeviceClearEndsTheSelfTestWaitingInAWorker) {
     stack.Api().errorQueryDetect(session, 1);
     CDrvInstrObj instr(session, stack.TakeLibrary());
     bool failed = false;
+    std::atomic<bool> done{false};
     auto start = std::chrono::steady_clock::now();
     std::thread worker([&] {
         try {
@@ -357,11 +362,12 @@ TEST(DrvInstrSelfTestCancel, DeviceClearEndsTheSelfTestWaitingInAWorker) {
         } catch (const InstrFailure&) {
             failed = true;
         }
+        done = true;
     });
     EXPECT_TRUE(stack.WaitForLogLine("*TST?", 5000));  // the worker is at its read
     EXPECT_TRUE(instr.GetInProgress());
     instr.SetInProgress(0);
-    EXPECT_NO_THROW(instr.DeviceClear());
+    EXPECT_TRUE(ClearUntilDone([&] { EXPECT_NO_THROW(instr.DeviceClear()); }, done));
     worker.join();
     EXPECT_TRUE(failed);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
