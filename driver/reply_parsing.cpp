@@ -50,7 +50,8 @@ bool ToInt32(const std::string& reply, int32_t* value) {
     char* end = nullptr;
     errno = 0;
     long long whole = std::strtoll(text.c_str(), &end, 10);
-    if (*end == '\0' && errno == 0 && HasDigit(text)) {
+    // The whole reply: strtoll stops at a NUL byte inside it too.
+    if (end == text.c_str() + text.size() && errno == 0 && HasDigit(text)) {
         if (whole < INT32_MIN || whole > INT32_MAX) return false;
         *value = static_cast<int32_t>(whole);
         return true;

@@ -30,7 +30,7 @@ void PowerOn(InstrumentModel& m) {
     m.errors.Clear();
     m.eventStatus = m.eventEnable = m.serviceEnable = 0;
     m.operEvent = m.operEnable = m.quesEvent = m.quesEnable = 0;
-    m.algorithms.clear();
+    m.algorithms.Clear();
     m.replyDelayMs = m.options.replyDelayMs;
     m.silent = m.options.silent;
     m.dropRequested = false;
@@ -38,10 +38,14 @@ void PowerOn(InstrumentModel& m) {
 
 void CheckChannelList(const std::string& text) {
     std::vector<int> numbers;
-    if (!ParseChannelList(text, 0, 999, &numbers)) return;
+    if (ParseChannelList(text, 0, 999, InstrumentModel::kMaxListEntries, &numbers) !=
+        ListParse::kOk)
+        return;
+    FUZZ_CHECK(!numbers.empty() && numbers.size() <= InstrumentModel::kMaxListEntries);
     const std::string compact = FormatChannelList(numbers);
     std::vector<int> again;
-    FUZZ_CHECK(ParseChannelList(compact, 0, 999, &again) && again == numbers);
+    FUZZ_CHECK(ParseChannelList(compact, 0, 999, numbers.size(), &again) == ListParse::kOk &&
+               again == numbers);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 
 template <typename T>
 struct NumberCase {
-    const char* reply;
+    std::string reply;
     bool ok;
     T value;
 };
@@ -42,6 +42,8 @@ TEST(ReplyParsing, IntegersAcceptWholeNumbersOnly) {
         {"0x10", false, 0},  // the instrument never answers in hexadecimal
         {"0X1A", false, 0},
         {"0x1p3", false, 0},
+        {std::string("9\0", 2), false, 0},  // a NUL byte is not the end of the reply
+        {std::string("16\0junk", 7), false, 0},
     };
     CheckNumbers(reply_parsing::ToInt32, cases);
 }
