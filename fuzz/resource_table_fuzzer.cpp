@@ -1,8 +1,8 @@
 // The VISA resource table: every row kept has a name and a host and is found
-// by its name; names are unique ignoring case; each problem names a line of
-// the text; the rows written back as a table read back as the same rows.
-#include <strings.h>
-
+// by its name; names are unique ignoring case and hold no NUL byte; each
+// problem names a line of the text; the rows written back as a table read
+// back as the same rows.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,6 +20,16 @@ std::string Written(const ResourceRow& row) {
     if (row.modelCode) line += " model=" + std::to_string(*row.modelCode);
     if (row.slot) line += " slot=" + std::to_string(*row.slot);
     return line + "\n";
+}
+
+// Names compare ignoring ASCII case over all their bytes.
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
 bool SameRow(const ResourceRow& a, const ResourceRow& b) {
@@ -48,9 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string rewritten;
     for (size_t i = 0; i < rows.size(); ++i) {
         FUZZ_CHECK(!rows[i].name.empty() && !rows[i].host.empty() && !rows[i].port.empty());
+        const std::string row = rows[i].name + rows[i].host + rows[i].port;
+        FUZZ_CHECK(row.find('\0') == std::string::npos);  // VISA hands them on as C strings
         FUZZ_CHECK(table.Find(rows[i].name) == &rows[i]);
-        for (size_t j = 0; j < i; ++j)
-            FUZZ_CHECK(strcasecmp(rows[i].name.c_str(), rows[j].name.c_str()) != 0);
+        for (size_t j = 0; j < i; ++j) FUZZ_CHECK(!SameName(rows[i].name, rows[j].name));
         rewritten += Written(rows[i]);
     }
     std::vector<std::string> again;

@@ -82,7 +82,9 @@ ResourceTable ResourceTable::Parse(const std::string& text, std::vector<std::str
         ResourceRow row;
         if (!(words >> row.name)) continue;
         std::string field, problem;
-        if (row.name.size() > kMaxNameLength)
+        if (line.find('\0') != std::string::npos)  // names and ports go on as C strings
+            problem = "row holds a NUL byte";
+        else if (row.name.size() > kMaxNameLength)
             problem = "resource name longer than " + std::to_string(kMaxNameLength) + " characters";
         while (problem.empty() && words >> field) problem = ApplyField(field, &row);
         if (problem.empty() && row.host.empty()) problem = "row has no tcp=host:port";

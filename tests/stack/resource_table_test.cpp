@@ -58,7 +58,10 @@ TEST(ResourceTable, NamesAndPortsThatCannotBeOpenedAreRefused) {
                              longest + "X tcp=127.0.0.1:5025\n" +
                              "VXI0::31::INSTR tcp=127.0.0.1:0x13c5\n"
                              "VXI0::32::INSTR tcp=127.0.0.1:+5025\n"
-                             "VXI0::33::INSTR tcp=127.0.0.1:05025 manf=0x0FFF\n";
+                             "VXI0::33::INSTR tcp=127.0.0.1:05025 manf=0x0FFF\n" +
+                             // a NUL byte would cut the name or the port VISA hands on
+                             "VXI0::34::INSTR" + std::string(1, '\0') + "X tcp=127.0.0.1:5025\n" +
+                             "VXI0::35::INSTR tcp=127.0.0.1:5025" + std::string(1, '\0') + "9\n";
     std::vector<std::string> errors;
     ResourceTable table = ResourceTable::Parse(text, &errors);
     ASSERT_EQ(table.Rows().size(), 2u);
@@ -68,6 +71,8 @@ TEST(ResourceTable, NamesAndPortsThatCannotBeOpenedAreRefused) {
         "line 2: resource name longer than 255 characters",
         "line 3: tcp= needs host:port",
         "line 4: tcp= needs host:port",
+        "line 6: row holds a NUL byte",
+        "line 7: row holds a NUL byte",
     };
     EXPECT_EQ(errors, expected);
 }
