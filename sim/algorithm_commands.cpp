@@ -33,6 +33,34 @@ Algorithm* Find(M& m, ScpiCall& c, const std::string& name) {
     return nullptr;
 }
 
+bool IsNameChar(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; }
+
+// Whether the source names the variable (upper case) as a word of its own:
+// what the algorithm declares and uses are its variables.
+bool Names(const std::string& source, const std::string& variable) {
+    std::string upper = ToUpper(source);
+    for (size_t at = upper.find(variable); at != std::string::npos;
+         at = upper.find(variable, at + 1)) {
+        const size_t end = at + variable.size();
+        if ((at == 0 || !IsNameChar(upper[at - 1])) &&
+            (end == upper.size() || !IsNameChar(upper[end])))
+            return true;
+    }
+    return false;
+}
+
+// The algorithm, when it is defined and names the variable; fails the call
+// otherwise.
+Algorithm* FindWith(M& m, ScpiCall& c, const std::string& name, const std::string& variable,
+                    const char* kind) {
+    Algorithm* alg = Find(m, c, name);
+    if (alg && !Names(alg->source, variable)) {
+        m.Fail(c, -224, std::string("no ") + kind + " " + variable + " in " + name);
+        return nullptr;
+    }
+    return alg;
+}
+
 void Define(M& m, ScpiCall& c) {
     std::string name, source;
     if (!m.ParamCount(c, 2, 3) || !Name(m, c, 0, &name)) return;
@@ -46,7 +74,9 @@ void Define(M& m, ScpiCall& c) {
     const std::string& body = c.Params().back();
     if (!scpi_lexer::BlockBytes(body, &source) && !scpi_lexer::Unquote(body, &source))
         return m.Fail(c, -160, "the source goes in a block or a quoted string");
+    // A new definition starts with no variables set.
     Algorithm& alg = m.algorithms[name];
+    alg = Algorithm();
     alg.source = source;
     alg.swapSize = swap;
 }
@@ -54,9 +84,11 @@ void Define(M& m, ScpiCall& c) {
 void SetScalar(M& m, ScpiCall& c) {
     std::string alg, var, kept;
     if (!m.ParamCount(c, 3, 3) || !Name(m, c, 0, &alg) || !Name(m, c, 1, &var)) return;
+    Algorithm* found = FindWith(m, c, alg, var, "variable");
+    if (!found) return;
     int code = ValueRule::Number(-1e38, 1e38).Apply(c.Params()[2], &kept);
     if (code) return m.Fail(c, code);
-    m.algorithms[alg].scalars[var] = kept;
+    found->scalars[var] = kept;
 }
 
 void GetScalar(M& m, ScpiCall& c) {
@@ -72,11 +104,13 @@ void GetScalar(M& m, ScpiCall& c) {
 void SetArray(M& m, ScpiCall& c) {
     std::string alg, array, bytes;
     if (!m.ParamCount(c, 3, 3) || !Name(m, c, 0, &alg) || !Name(m, c, 1, &array)) return;
+    Algorithm* found = FindWith(m, c, alg, array, "array");
+    if (!found) return;
     std::vector<double> values;
     if (!scpi_lexer::BlockBytes(c.Params()[2], &bytes) ||
         !ieee_block::DecodeReals(bytes, &values) || values.empty())
         return m.Fail(c, -160, "a block of 64-bit reals expected");
-    m.algorithms[alg].arrays[array] = values;
+    found->arrays[array] = values;
 }
 
 void GetArray(M& m, ScpiCall& c) {

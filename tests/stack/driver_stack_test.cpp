@@ -224,7 +224,7 @@ TEST_F(QuickSelfTest, SelfTestAndRevisions) {
 }
 
 TEST_F(DriverStackTest, AlgorithmDownloadFromTextAndFile) {
-    const std::string text = "/**/ if (first_loop) O1 = 0;\n O1 = I100;\n";
+    const std::string text = "/**/ if (first_loop) O1 = 0;\n O1 = I100 * K + GAINS[0];\n";
     const std::string path = stack_.Directory() + "/alg1.alg";
     std::ofstream(path) << "/* from a file */\nO2 = I101;\n";
     ASSERT_EQ(api().downloadAlg(session_, "ALG1", 0, text.c_str()), 0);

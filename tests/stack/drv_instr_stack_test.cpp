@@ -127,6 +127,9 @@ TEST_F(DrvInstrStackTest, CommandTextsArriveExactly) {
         {[](CDrvInstrObj& i) { i.Calibrate(); }, {"*CAL?"}},
         {[](CDrvInstrObj& i) { i.CalStoreAdc(); }, {"CAL:STORE ADC"}},
         {[](CDrvInstrObj& i) { i.GetScpType(108); }, {"SYST:CTYP? (@108)"}},
+        // The instrument takes variables of a defined algorithm only.
+        {[](CDrvInstrObj& i) { i.DownloadAlgorithm("ALG1", "0", "/**/ O1 = K;"); },
+         {"ALG:DEF 'ALG1',#212/**/ O1 = K;"}},
         {[](CDrvInstrObj& i) { i.SetAlgScalar("ALG1", "K", "2.5"); },
          {"ALG:SCALAR 'ALG1','K',2.5"}},
         {[](CDrvInstrObj& i) { i.AlgUpdate(); }, {"ALG:UPDATE"}},
@@ -249,7 +252,7 @@ TEST_F(DrvInstrStackTest, RepliesBecomeResults) {
     EXPECT_STREQ(firmware, "A.01.02");
 
     // Algorithms: the source travels in a block, variables read back.
-    instr_->DownloadAlgorithm("ALG1", "0", "/**/ O1 = I100;");
+    instr_->DownloadAlgorithm("ALG1", "0", "/**/ O1 = I100 * K + GAINS[0];");
     instr_->DownloadAlgorithm("ALG2", "1024", "/**/ O2 = I101;");
     EXPECT_STREQ(instr_->QueryString("ALG:CAT?"), "'ALG1','ALG2'");
     const double gains[2] = {0.5, 4};
@@ -257,7 +260,7 @@ TEST_F(DrvInstrStackTest, RepliesBecomeResults) {
     instr_->SetAlgScalar("ALG1", "K", "3");
     EXPECT_STREQ(instr_->QueryString("ALG:SCAL? 'ALG1','K'"), "3");
     auto lines = stack_.LogLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "ALG:DEF 'ALG1',#215/**/ O1 = I100;"),
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ALG:DEF 'ALG1',#230/**/ O1 = I100 * K + GAINS[0];"),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "ALG:DEF 'ALG2',1024,#215/**/ O2 = I101;"),
               lines.end());

@@ -47,7 +47,9 @@ TEST_F(SimModelTest, HeadersTakeShortAndLongFormsInAnyCase) {
         {"ROUT:SEQ:DEF? LIST1,CHAN", "100,101,102,103,104,105,106,107,110"},
         {"SYST:CTYP? (@124)", "MARROWAY-KELTIC,K5834 8-channel voltage output,0"},
         {"SYST:CTYP? (@163)", "EMPTY"},
-        {"ALG:SCALAR 'ALG1','GAIN',2.5;:ALG:SCAL? 'alg1','gain'", "2.5"},
+        {"ALG:DEF 'ALG1','O1 = I100 * gain;';:ALG:SCALAR 'ALG1','GAIN',2.5;:ALG:SCAL? "
+         "'alg1','gain'",
+         "2.5"},
         {"*STB?;SYST:ERR?", "0;0,\"No error\""},
     };
     for (const auto& c : cases) {
@@ -73,6 +75,16 @@ TEST_F(SimModelTest, BadInputQueuesTheRightError) {
         {"TRIG:IMM", "-211,\"Trigger ignored\""},
         {"FORM REAL,32", "-224,\"Illegal parameter value; only 64-bit reals\""},
         {"ALG:SCAL? 'NONE','X'", "-224,\"Illegal parameter value; no algorithm NONE\""},
+        {"ALG:SCAL 'NONE','X',1", "-224,\"Illegal parameter value; no algorithm NONE\""},
+        {"ALG:ARR 'NONE','X',1", "-224,\"Illegal parameter value; no algorithm NONE\""},
+        // An algorithm's variables are the names its source uses.
+        {"ALG:DEF 'A1','O1 = K1;';:ALG:SCAL 'A1','K',1",
+         "-224,\"Illegal parameter value; no variable K in A1\""},
+        {"ALG:DEF 'A1','O1 = K1;';:ALG:ARR 'A1','TAB',1",
+         "-224,\"Illegal parameter value; no array TAB in A1\""},
+        // A new definition forgets what was set before.
+        {"ALG:DEF 'A1','O1 = K;';:ALG:SCAL 'A1','K',2;:ALG:DEF 'A1','O1 = K;';:ALG:SCAL? 'A1','K'",
+         "-224,\"Illegal parameter value; no variable K\""},
         {"TRIG:SOUR 'open", "-150,\"String data error\""},
     };
     for (const auto& c : cases) {
