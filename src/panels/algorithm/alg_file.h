@@ -1,0 +1,24 @@
+// Algorithm files (".alg"): plain 8-bit text of the source, no header. The
+// editor's text separates lines with LF; a file separates them with the three
+// bytes CR CR LF, as the files this program has always written do, and files
+// with CR LF or LF breaks read the same.
+#pragma once
+
+#include <string>
+
+enum class AlgFileStatus { kOk, kCannotOpen, kNoMemory };
+
+// Reads the whole file into *bytes. A path that cannot be opened or read, a
+// folder among them, is kCannotOpen; *bytes is then unchanged.
+AlgFileStatus ReadAlgFile(const std::string& path, std::string* bytes);
+
+// Creates or truncates the file and writes bytes; false when the file could
+// not be opened or written whole.
+bool WriteAlgFile(const std::string& path, const std::string& bytes);
+
+// The editor's text of a file's bytes: the bytes up to the first NUL (all of
+// them when there is none), every CR CR LF, CR LF, LF and lone CR one LF.
+std::string EditorTextOf(const std::string& fileBytes);
+
+// The file's bytes of the editor's text: every LF becomes CR CR LF.
+std::string FileBytesOf(const std::string& editorText);
