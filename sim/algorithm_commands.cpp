@@ -1,6 +1,7 @@
 // Algorithms: download, catalogue, scalar and array variables.
 #include <cctype>
 #include <cstdlib>
+#include <utility>
 
 #include "command_sets.h"
 #include "ieee_block.h"
@@ -26,39 +27,15 @@ bool Name(M& m, ScpiCall& c, size_t index, std::string* name) {
     return ok;
 }
 
-Algorithm* Find(M& m, ScpiCall& c, const std::string& name) {
-    auto it = m.algorithms.find(name);
-    if (it != m.algorithms.end()) return &it->second;
+const Algorithm* Find(M& m, ScpiCall& c, const std::string& name) {
+    if (const Algorithm* found = m.algorithms.Find(name)) return found;
     m.Fail(c, -224, "no algorithm " + name);
     return nullptr;
 }
 
-bool IsNameChar(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; }
-
-// Whether the source names the variable (upper case) as a word of its own:
-// what the algorithm declares and uses are its variables.
-bool Names(const std::string& source, const std::string& variable) {
-    std::string upper = ToUpper(source);
-    for (size_t at = upper.find(variable); at != std::string::npos;
-         at = upper.find(variable, at + 1)) {
-        const size_t end = at + variable.size();
-        if ((at == 0 || !IsNameChar(upper[at - 1])) &&
-            (end == upper.size() || !IsNameChar(upper[end])))
-            return true;
-    }
-    return false;
-}
-
-// The algorithm, when it is defined and names the variable; fails the call
-// otherwise.
-Algorithm* FindWith(M& m, ScpiCall& c, const std::string& name, const std::string& variable,
-                    const char* kind) {
-    Algorithm* alg = Find(m, c, name);
-    if (alg && !Names(alg->source, variable)) {
-        m.Fail(c, -224, std::string("no ") + kind + " " + variable + " in " + name);
-        return nullptr;
-    }
-    return alg;
+// A change the store cannot hold fails and leaves the store as it was.
+void Store(M& m, ScpiCall& c, int code) {
+    if (code) m.Fail(c, code, "the algorithm memory is full");
 }
 
 void Define(M& m, ScpiCall& c) {
@@ -74,27 +51,23 @@ void Define(M& m, ScpiCall& c) {
     const std::string& body = c.Params().back();
     if (!scpi_lexer::BlockBytes(body, &source) && !scpi_lexer::Unquote(body, &source))
         return m.Fail(c, -160, "the source goes in a block or a quoted string");
-    // A new definition starts with no variables set.
-    Algorithm& alg = m.algorithms[name];
-    alg = Algorithm();
-    alg.source = source;
-    alg.swapSize = swap;
+    Store(m, c, m.algorithms.Define(name, source, swap));
 }
 
 void SetScalar(M& m, ScpiCall& c) {
     std::string alg, var, kept;
-    if (!m.ParamCount(c, 3, 3) || !Name(m, c, 0, &alg) || !Name(m, c, 1, &var)) return;
-    Algorithm* found = FindWith(m, c, alg, var, "variable");
-    if (!found) return;
+    // Variables belong to an algorithm that is defined.
+    if (!m.ParamCount(c, 3, 3) || !Name(m, c, 0, &alg) || !Name(m, c, 1, &var) || !Find(m, c, alg))
+        return;
     int code = ValueRule::Number(-1e38, 1e38).Apply(c.Params()[2], &kept);
     if (code) return m.Fail(c, code);
-    found->scalars[var] = kept;
+    Store(m, c, m.algorithms.SetScalar(alg, var, kept));
 }
 
 void GetScalar(M& m, ScpiCall& c) {
     std::string alg, var;
     if (!m.ParamCount(c, 2, 2) || !Name(m, c, 0, &alg) || !Name(m, c, 1, &var)) return;
-    Algorithm* found = Find(m, c, alg);
+    const Algorithm* found = Find(m, c, alg);
     if (!found) return;
     auto it = found->scalars.find(var);
     if (it == found->scalars.end()) return m.Fail(c, -224, "no variable " + var);
@@ -103,23 +76,25 @@ void GetScalar(M& m, ScpiCall& c) {
 
 void SetArray(M& m, ScpiCall& c) {
     std::string alg, array, bytes;
-    if (!m.ParamCount(c, 3, 3) || !Name(m, c, 0, &alg) || !Name(m, c, 1, &array)) return;
-    Algorithm* found = FindWith(m, c, alg, array, "array");
-    if (!found) return;
+    if (!m.ParamCount(c, 3, 3) || !Name(m, c, 0, &alg) || !Name(m, c, 1, &array) ||
+        !Find(m, c, alg))
+        return;
     std::vector<double> values;
     if (!scpi_lexer::BlockBytes(c.Params()[2], &bytes) ||
         !ieee_block::DecodeReals(bytes, &values) || values.empty())
         return m.Fail(c, -160, "a block of 64-bit reals expected");
-    found->arrays[array] = values;
+    Store(m, c, m.algorithms.SetArray(alg, array, std::move(values)));
 }
 
 void GetArray(M& m, ScpiCall& c) {
     std::string alg, array;
     if (!m.ParamCount(c, 2, 2) || !Name(m, c, 0, &alg) || !Name(m, c, 1, &array)) return;
-    Algorithm* found = Find(m, c, alg);
+    const Algorithm* found = Find(m, c, alg);
     if (!found) return;
     auto it = found->arrays.find(array);
     if (it == found->arrays.end()) return m.Fail(c, -224, "no array " + array);
+    size_t bytes = it->second.size() * sizeof(double);
+    if (!m.ReplyFits(c, ieee_block::Header(bytes).size() + bytes)) return;
     ieee_block::AppendReals(it->second.data(), it->second.size(), &c.reply);
 }
 
@@ -129,11 +104,15 @@ void AddAlgorithmCommands(CommandTable& t) {
     t.Add("ALGorithm[:EXPLicit]:DEFine", Define, [](M& m, ScpiCall& c) {
         std::string name;
         if (!m.ParamCount(c, 1, 1) || !Name(m, c, 0, &name)) return;
-        if (Algorithm* alg = Find(m, c, name)) ieee_block::AppendBytes(alg->source, &c.reply);
+        const Algorithm* alg = Find(m, c, name);
+        if (!alg) return;
+        size_t bytes = alg->source.size();
+        if (m.ReplyFits(c, ieee_block::Header(bytes).size() + bytes))
+            ieee_block::AppendBytes(alg->source, &c.reply);
     });
     t.Add("ALGorithm:CATalog", nullptr, [](M& m, ScpiCall& c) {
         if (!m.ParamCount(c, 0, 0)) return;
-        for (const auto& [name, alg] : m.algorithms)
+        for (const auto& [name, alg] : m.algorithms.All())
             if (!alg.source.empty()) c.reply += (c.reply.empty() ? "'" : ",'") + name + "'";
     });
     t.Add(
@@ -141,7 +120,7 @@ void AddAlgorithmCommands(CommandTable& t) {
         [](M& m, ScpiCall& c) {
             std::string name;
             if (m.ParamCount(c, 1, 1) && Name(m, c, 0, &name) && Find(m, c, name))
-                m.algorithms.erase(name);
+                m.algorithms.Erase(name);
         },
         nullptr);
     t.Add("ALGorithm[:EXPLicit]:SCALar", SetScalar, GetScalar);

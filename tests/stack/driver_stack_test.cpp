@@ -2,6 +2,7 @@
 // driver function through dlopen, as the program calls them.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -179,6 +180,23 @@ TEST_F(DriverStackTest, SlowReplyTimesOutAndTheNextOperationWorks) {
     EXPECT_EQ(Query("*IDN?").rfind("MARROWAY-KELTIC", 0), 0u);
 }
 
+// A stalled instrument answers late, after the time-out and after the
+// device clear that followed it gave up; neither its late reply nor the late
+// echo of that clear may be taken for the answer to a later query.
+TEST_F(DriverStackTest, AStallPastTheTimeOutLeavesRepliesInStep) {
+    ASSERT_EQ(api().timeOut(session_, 200), 0);
+    ASSERT_EQ(api().errorQueryDetect(session_, 1), 0);  // as the program runs it
+    ASSERT_TRUE(stack_.Sim().Suspend());
+    char reply[256];
+    EXPECT_EQ(api().cmdString(session_, "*IDN?", sizeof reply, reply), VI_ERROR_TMO);
+    stack_.Sim().Resume();
+    int32_t statusByte = -1;
+    EXPECT_EQ(api().cmdInt32(session_, "*STB?", &statusByte), 0);
+    EXPECT_EQ(statusByte, 0);
+    EXPECT_EQ(Query("*IDN?").rfind("MARROWAY-KELTIC,K5830,", 0), 0u);
+    EXPECT_EQ(Query("TRIG:SOUR?"), "IMM");
+}
+
 TEST_F(DriverStackTest, DroppedConnectionFailsAtOnce) {
     ASSERT_EQ(api().cmd(session_, "SIM:DROP"), 0);
     char reply[256];
@@ -191,14 +209,16 @@ TEST_F(DriverStackTest, DroppedConnectionFailsAtOnce) {
 TEST_F(DriverStackTest, DeviceClearCancelsASelfTestWaitingInAnotherThread) {
     ASSERT_EQ(api().timeOut(session_, 30000), 0);
     int32_t status = 1;
+    std::atomic<bool> done{false};
     auto start = std::chrono::steady_clock::now();
     std::thread worker([&] {
         int16_t result = 0;
         char message[256];
         status = api().selfTest(session_, &result, message);
+        done = true;
     });
     EXPECT_TRUE(stack_.WaitForLogLine("*TST?", 5000));  // the worker is at its read
-    EXPECT_EQ(api().dcl(session_), 0);
+    EXPECT_TRUE(ClearUntilDone([&] { EXPECT_EQ(api().dcl(session_), 0); }, done));
     worker.join();
     EXPECT_EQ(status, VI_ERROR_ABORT);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
@@ -224,7 +244,7 @@ TEST_F(QuickSelfTest, SelfTestAndRevisions) {
 }
 
 TEST_F(DriverStackTest, AlgorithmDownloadFromTextAndFile) {
-    const std::string text = "/**/ if (first_loop) O1 = 0;\n O1 = I100 * K + GAINS[0];\n";
+    const std::string text = "/**/ if (first_loop) O1 = 0;\n O1 = I100;\n";
     const std::string path = stack_.Directory() + "/alg1.alg";
     std::ofstream(path) << "/* from a file */\nO2 = I101;\n";
     ASSERT_EQ(api().downloadAlg(session_, "ALG1", 0, text.c_str()), 0);
@@ -276,6 +296,7 @@ TEST_F(DriverStackTest, AlgorithmFilesOfEveryLineBreakGiveTheSameSource) {
         std::ofstream(path, std::ios::binary) << c.bytes;
         EXPECT_EQ(api().downloadAlg(session_, c.name, 0, path.c_str()), 0) << c.name;
         std::remove(path.c_str());
+        Query("*OPC?");  // the simulator has taken the download before the other client asks
         std::string source;
         EXPECT_TRUE(reader.AskBlock(std::string("ALG:DEF? '") + c.name + "'", &source)) << c.name;
         EXPECT_EQ(source, c.source) << c.name;

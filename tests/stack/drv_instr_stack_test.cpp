@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -252,7 +253,7 @@ TEST_F(DrvInstrStackTest, RepliesBecomeResults) {
     EXPECT_STREQ(firmware, "A.01.02");
 
     // Algorithms: the source travels in a block, variables read back.
-    instr_->DownloadAlgorithm("ALG1", "0", "/**/ O1 = I100 * K + GAINS[0];");
+    instr_->DownloadAlgorithm("ALG1", "0", "/**/ O1 = I100;");
     instr_->DownloadAlgorithm("ALG2", "1024", "/**/ O2 = I101;");
     EXPECT_STREQ(instr_->QueryString("ALG:CAT?"), "'ALG1','ALG2'");
     const double gains[2] = {0.5, 4};
@@ -260,7 +261,7 @@ TEST_F(DrvInstrStackTest, RepliesBecomeResults) {
     instr_->SetAlgScalar("ALG1", "K", "3");
     EXPECT_STREQ(instr_->QueryString("ALG:SCAL? 'ALG1','K'"), "3");
     auto lines = stack_.LogLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "ALG:DEF 'ALG1',#230/**/ O1 = I100 * K + GAINS[0];"),
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ALG:DEF 'ALG1',#215/**/ O1 = I100;"),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "ALG:DEF 'ALG2',1024,#215/**/ O2 = I101;"),
               lines.end());
@@ -356,6 +357,7 @@ TEST(DrvInstrSelfTestCancel, DeviceClearEndsTheSelfTestWaitingInAWorker) {
     stack.Api().errorQueryDetect(session, 1);
     CDrvInstrObj instr(session, stack.TakeLibrary());
     bool failed = false;
+    std::atomic<bool> done{false};
     auto start = std::chrono::steady_clock::now();
     std::thread worker([&] {
         try {
@@ -363,11 +365,12 @@ TEST(DrvInstrSelfTestCancel, DeviceClearEndsTheSelfTestWaitingInAWorker) {
         } catch (const InstrFailure&) {
             failed = true;
         }
+        done = true;
     });
     EXPECT_TRUE(stack.WaitForLogLine("*TST?", 5000));  // the worker is at its read
     EXPECT_TRUE(instr.GetInProgress());
     instr.SetInProgress(0);
-    EXPECT_NO_THROW(instr.DeviceClear());
+    EXPECT_TRUE(ClearUntilDone([&] { EXPECT_NO_THROW(instr.DeviceClear()); }, done));
     worker.join();
     EXPECT_TRUE(failed);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));

@@ -24,14 +24,15 @@ const std::vector<std::string> kSeeds = {
     "FORM ASC;SENS:DATA:FIFO:ALL?;SENS:DATA:FIFO:COUN?",
     "SENS:FUNC:TEMP TC,J,4,(@100:103);SENS:FUNC? (@100)",
     "INP:FILT:LPAS:FREQ 100,(@101);INP:FILT:STATE ON,(@100,102);INP:FILT? (@100:102)",
-    "ALG:DEF 'ALG1',#216/**/ x = TAB[1];;ALG:CAT?;ALG:DEF? 'ALG1'",
-    "ALG:DEF 'A2',64,'/**/ quoted K';:ALG:SCAL 'A2','K',2.5;:ALG:SCAL? 'A2','K'",
+    "ALG:DEF 'ALG1',#215/**/ x = y + 1;;ALG:CAT?;ALG:DEF? 'ALG1'",
+    "ALG:DEF 'A2',64,'/**/ quoted text';:ALG:SCAL 'A2','K',2.5;:ALG:SCAL? 'A2','K'",
     "ALG:ARR 'ALG1','TAB',#216\x3f\xf0\0\0\0\0\0\0\x40\0\0\0\0\0\0\0;:ALG:ARR? 'ALG1','TAB'",
     "SYST:CTYP? (@124);SYST:ERR?",
     "SENS:STR:GFAC 2.1,(@116);SENS:REF RTD,92,AUTO,(@100);CALC:LIM:UPP:DATA 2.5,(@100)",
     "OUTP:TTLT3 ON;:OUTP:TTLT:SOUR FTR;:OUTP:CURR ON,(@103);:OUTP:TYPE ACTIVE,(@104)",
     "SIM:FIFO:FILL 20;SIM:ERR -350;SIM:DEL 0",
     "ABORT;INIT:CONT ON;INIT:CONT OFF;ABORT",
+    "ALG:DEF 'A3',#230/**/\n&DCL 5\n*IDN?\nx = 1;\n;*OPC?",  // a clear line inside a block
 };
 
 // Bytes that steer a SCPI parser, weighted over plain noise.
