@@ -21,11 +21,21 @@ bool HasDigit(const std::string& text) {
     return false;
 }
 
+// Decimal number characters only: strtod would also take hexadecimal
+// ("0x10", "0x1p3"), which the instrument never sends.
+bool IsDecimalText(const std::string& text) {
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.' &&
+            c != 'e' && c != 'E')
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool ToReal64(const std::string& reply, double* value) {
     std::string text = Trim(reply);
-    if (text.empty() || !HasDigit(text)) return false;  // no "INF" or "NAN" words
+    if (text.empty() || !HasDigit(text) || !IsDecimalText(text)) return false;
     char* end = nullptr;
     errno = 0;
     double parsed = std::strtod(text.c_str(), &end);

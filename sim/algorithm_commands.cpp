@@ -1,6 +1,7 @@
 // Algorithms: download, catalogue, scalar and array variables.
 #include <cctype>
 #include <cstdlib>
+#include <utility>
 
 #include "command_sets.h"
 #include "ieee_block.h"
@@ -26,11 +27,15 @@ bool Name(M& m, ScpiCall& c, size_t index, std::string* name) {
     return ok;
 }
 
-Algorithm* Find(M& m, ScpiCall& c, const std::string& name) {
-    auto it = m.algorithms.find(name);
-    if (it != m.algorithms.end()) return &it->second;
+const Algorithm* Find(M& m, ScpiCall& c, const std::string& name) {
+    if (const Algorithm* found = m.algorithms.Find(name)) return found;
     m.Fail(c, -224, "no algorithm " + name);
     return nullptr;
+}
+
+// A change the store cannot hold fails and leaves the store as it was.
+void Store(M& m, ScpiCall& c, int code) {
+    if (code) m.Fail(c, code, "the algorithm memory is full");
 }
 
 void Define(M& m, ScpiCall& c) {
@@ -46,9 +51,7 @@ void Define(M& m, ScpiCall& c) {
     const std::string& body = c.Params().back();
     if (!scpi_lexer::BlockBytes(body, &source) && !scpi_lexer::Unquote(body, &source))
         return m.Fail(c, -160, "the source goes in a block or a quoted string");
-    Algorithm& alg = m.algorithms[name];
-    alg.source = source;
-    alg.swapSize = swap;
+    Store(m, c, m.algorithms.Define(name, source, swap));
 }
 
 void SetScalar(M& m, ScpiCall& c) {
@@ -56,13 +59,13 @@ void SetScalar(M& m, ScpiCall& c) {
     if (!m.ParamCount(c, 3, 3) || !Name(m, c, 0, &alg) || !Name(m, c, 1, &var)) return;
     int code = ValueRule::Number(-1e38, 1e38).Apply(c.Params()[2], &kept);
     if (code) return m.Fail(c, code);
-    m.algorithms[alg].scalars[var] = kept;
+    Store(m, c, m.algorithms.SetScalar(alg, var, kept));
 }
 
 void GetScalar(M& m, ScpiCall& c) {
     std::string alg, var;
     if (!m.ParamCount(c, 2, 2) || !Name(m, c, 0, &alg) || !Name(m, c, 1, &var)) return;
-    Algorithm* found = Find(m, c, alg);
+    const Algorithm* found = Find(m, c, alg);
     if (!found) return;
     auto it = found->scalars.find(var);
     if (it == found->scalars.end()) return m.Fail(c, -224, "no variable " + var);
@@ -76,16 +79,18 @@ void SetArray(M& m, ScpiCall& c) {
     if (!scpi_lexer::BlockBytes(c.Params()[2], &bytes) ||
         !ieee_block::DecodeReals(bytes, &values) || values.empty())
         return m.Fail(c, -160, "a block of 64-bit reals expected");
-    m.algorithms[alg].arrays[array] = values;
+    Store(m, c, m.algorithms.SetArray(alg, array, std::move(values)));
 }
 
 void GetArray(M& m, ScpiCall& c) {
     std::string alg, array;
     if (!m.ParamCount(c, 2, 2) || !Name(m, c, 0, &alg) || !Name(m, c, 1, &array)) return;
-    Algorithm* found = Find(m, c, alg);
+    const Algorithm* found = Find(m, c, alg);
     if (!found) return;
     auto it = found->arrays.find(array);
     if (it == found->arrays.end()) return m.Fail(c, -224, "no array " + array);
+    size_t bytes = it->second.size() * sizeof(double);
+    if (!m.ReplyFits(c, ieee_block::Header(bytes).size() + bytes)) return;
     ieee_block::AppendReals(it->second.data(), it->second.size(), &c.reply);
 }
 
@@ -95,11 +100,15 @@ void AddAlgorithmCommands(CommandTable& t) {
     t.Add("ALGorithm[:EXPLicit]:DEFine", Define, [](M& m, ScpiCall& c) {
         std::string name;
         if (!m.ParamCount(c, 1, 1) || !Name(m, c, 0, &name)) return;
-        if (Algorithm* alg = Find(m, c, name)) ieee_block::AppendBytes(alg->source, &c.reply);
+        const Algorithm* alg = Find(m, c, name);
+        if (!alg) return;
+        size_t bytes = alg->source.size();
+        if (m.ReplyFits(c, ieee_block::Header(bytes).size() + bytes))
+            ieee_block::AppendBytes(alg->source, &c.reply);
     });
     t.Add("ALGorithm:CATalog", nullptr, [](M& m, ScpiCall& c) {
         if (!m.ParamCount(c, 0, 0)) return;
-        for (const auto& [name, alg] : m.algorithms)
+        for (const auto& [name, alg] : m.algorithms.All())
             if (!alg.source.empty()) c.reply += (c.reply.empty() ? "'" : ",'") + name + "'";
     });
     t.Add(
@@ -107,7 +116,7 @@ void AddAlgorithmCommands(CommandTable& t) {
         [](M& m, ScpiCall& c) {
             std::string name;
             if (m.ParamCount(c, 1, 1) && Name(m, c, 0, &name) && Find(m, c, name))
-                m.algorithms.erase(name);
+                m.algorithms.Erase(name);
         },
         nullptr);
     t.Add("ALGorithm[:EXPLicit]:SCALar", SetScalar, GetScalar);

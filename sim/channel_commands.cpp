@@ -11,15 +11,18 @@ namespace {
 
 using M = InstrumentModel;
 
-std::string Join(M& m, const std::string& key, const std::string& initial,
-                 const std::vector<int>& channels) {
+// The kept values of the channels, comma-separated, into the reply; each
+// value is read back as empty when the setting holds none.
+void Join(M& m, ScpiCall& c, const std::string& key, const std::string& initial,
+          const std::string& empty, const std::vector<int>& channels) {
     auto& values = m.PerChannel(key, initial);
-    std::string text;
     for (size_t i = 0; i < channels.size(); ++i) {
-        if (i) text += ",";
-        text += values[static_cast<size_t>(channels[i] - M::kFirstChannel)];
+        const std::string& v = values[static_cast<size_t>(channels[i] - M::kFirstChannel)];
+        const std::string& shown = v.empty() ? empty : v;
+        if (!m.ReplyFits(c, shown.size() + 1)) return;
+        if (i) c.reply += ",";
+        c.reply += shown;
     }
-    return text;
 }
 
 void Store(M& m, const std::string& key, const std::string& initial,
@@ -44,7 +47,7 @@ void AddChannelSetting(CommandTable& t, const std::string& pattern, ValueRule ru
         [pattern, initial](M& m, ScpiCall& c) {
             std::vector<int> channels;
             if (m.ParamCount(c, 1, 1) && m.Channels(c, c.Params()[0], &channels))
-                c.reply = Join(m, pattern, initial, channels);
+                Join(m, c, pattern, initial, "", channels);
         });
 }
 
@@ -93,13 +96,18 @@ void AddFunctionQuery(CommandTable& t, const std::string& pattern, const std::st
                       const std::string& initial) {
     t.Add(pattern, nullptr, [key, initial](M& m, ScpiCall& c) {
         std::vector<int> channels;
-        if (!m.ParamCount(c, 1, 1) || !m.Channels(c, c.Params()[0], &channels)) return;
-        auto& values = m.PerChannel(key, "");
-        for (size_t i = 0; i < channels.size(); ++i) {
-            const std::string& v = values[static_cast<size_t>(channels[i] - M::kFirstChannel)];
-            c.reply += (i ? "," : "") + (v.empty() ? initial : v);
-        }
+        if (m.ParamCount(c, 1, 1) && m.Channels(c, c.Params()[0], &channels))
+            Join(m, c, key, "", initial, channels);
     });
+}
+
+// The trigger line a header's suffix names ("3", "03"), or -1 unless 0..7.
+// The line, not the suffix as written, keys the setting.
+int TriggerLine(const std::string& digits) {
+    size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 0;
+    if (digits.size() - first != 1 || digits[first] > '7') return -1;
+    return digits[first] - '0';
 }
 
 const ValueRule kNormInv = ValueRule::Words({"NORMal", "INVerted"});
@@ -142,18 +150,18 @@ void AddChannelCommands(CommandTable& t) {
     t.Add(
         "OUTPut:TTLTrg#[:STATe]",
         [](M& m, ScpiCall& c) {
-            int line = std::atoi(c.captures[0].c_str());
+            int line = TriggerLine(c.captures[0]);
             std::string kept;
-            if (line < 0 || line > 7) return m.Fail(c, -113, "trigger lines are 0 to 7");
+            if (line < 0) return m.Fail(c, -113, "trigger lines are 0 to 7");
             if (!m.ParamCount(c, 1, 1)) return;
             int code = ValueRule::Boolean().Apply(c.Params()[0], &kept);
             if (code) return m.Fail(c, code);
-            m.Global("OUTP:TTLT" + c.captures[0], "0") = kept;
+            m.Global("OUTP:TTLT" + std::to_string(line), "0") = kept;
         },
         [](M& m, ScpiCall& c) {
-            int line = std::atoi(c.captures[0].c_str());
-            if (line < 0 || line > 7) return m.Fail(c, -113, "trigger lines are 0 to 7");
-            if (m.ParamCount(c, 0, 0)) c.reply = m.Global("OUTP:TTLT" + c.captures[0], "0");
+            int line = TriggerLine(c.captures[0]);
+            if (line < 0) return m.Fail(c, -113, "trigger lines are 0 to 7");
+            if (m.ParamCount(c, 0, 0)) c.reply = m.Global("OUTP:TTLT" + std::to_string(line), "0");
         });
     AddGlobalSetting(t, "OUTPut:TTLTrg:SOURce",
                      ValueRule::Words({"TRIGger", "FTRigger", "SCP", "ALGorithm"}), "TRIG");
@@ -193,7 +201,7 @@ void AddChannelCommands(CommandTable& t) {
         [](M& m, ScpiCall& c) {
             std::vector<int> channels;
             if (m.ParamCount(c, 1, 1) && m.Channels(c, c.Params()[0], &channels))
-                c.reply = Join(m, "SENS:REF:CHAN", "0", channels);
+                Join(m, c, "SENS:REF:CHAN", "0", "", channels);
         });
 
     t.Add("CALCulate:CLIMits:FLIMits[:CUMulative]", nullptr, [](M& m, ScpiCall& c) {

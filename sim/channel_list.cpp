@@ -17,32 +17,36 @@ bool ReadNumber(const std::string& text, size_t* pos, int* value) {
 
 }  // namespace
 
-bool ParseChannelList(const std::string& text, int min, int max, std::vector<int>* numbers) {
+ListParse ParseChannelList(const std::string& text, int min, int max, size_t maxEntries,
+                           std::vector<int>* numbers) {
     numbers->clear();
-    if (text.size() < 3 || text.compare(0, 2, "(@") != 0 || text.back() != ')') return false;
+    if (text.size() < 3 || text.compare(0, 2, "(@") != 0 || text.back() != ')')
+        return ListParse::kBad;
     std::string body = text.substr(2, text.size() - 3);
     size_t pos = 0;
     while (pos < body.size()) {
         int first = 0, last = 0;
-        if (!ReadNumber(body, &pos, &first)) return false;
+        if (!ReadNumber(body, &pos, &first)) return ListParse::kBad;
         last = first;
         if (pos < body.size() && body[pos] == ':') {
             ++pos;
-            if (!ReadNumber(body, &pos, &last)) return false;
+            if (!ReadNumber(body, &pos, &last)) return ListParse::kBad;
         }
-        if (first < min || first > max || last < min || last > max) return false;
+        if (first < min || first > max || last < min || last > max) return ListParse::kBad;
+        size_t count = static_cast<size_t>(first <= last ? last - first : first - last) + 1;
+        if (count > maxEntries - numbers->size()) return ListParse::kTooLong;
         int step = first <= last ? 1 : -1;
         for (int n = first;; n += step) {
             numbers->push_back(n);
             if (n == last) break;
         }
         if (pos < body.size()) {
-            if (body[pos] != ',') return false;
+            if (body[pos] != ',') return ListParse::kBad;
             ++pos;
-            if (pos == body.size()) return false;
+            if (pos == body.size()) return ListParse::kBad;
         }
     }
-    return !numbers->empty();
+    return numbers->empty() ? ListParse::kBad : ListParse::kOk;
 }
 
 std::string FormatChannelList(const std::vector<int>& numbers) {

@@ -3,17 +3,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
 constexpr const char* kClearPrefix = "&DCL";
-constexpr size_t kMaxOutput = 64u << 20;  // a client that never reads is dropped
-constexpr size_t kMaxQueued = 64u << 20;  // nor one that sends without end
 constexpr int kChunksPerRound = 16;
 }  // namespace
 
 ClientConnection::ClientConnection(int fd, InstrumentModel* model, MessageLog* log)
-    : fd_(fd), model_(model), log_(log), framer_(model->options.maxMessage) {}
+    : fd_(fd),
+      model_(model),
+      log_(log),
+      framer_(model->options.maxMessage),
+      lastArrival_(Clock::now()) {}
 
 ClientConnection::~ClientConnection() { ::close(fd_); }
 
@@ -21,13 +24,14 @@ ClientConnection::~ClientConnection() { ::close(fd_); }
 // the framer hold more than one message and one chunk; a few chunks a round,
 // so that such a client neither piles up messages nor keeps others waiting
 // (the rest is still there on the next round).
-bool ClientConnection::Receive() {
+bool ClientConnection::Receive(Clock::time_point now) {
     char chunk[65536];
-    for (int round = 0; round < kChunksPerRound; ++round) {
+    for (int round = 0; round < kChunksPerRound && WantsInput(); ++round) {
         ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
         if (got > 0) {
+            lastArrival_ = now;
             framer_.Append(chunk, static_cast<size_t>(got));
-            TakeMessages();
+            if (!TakeMessages()) return false;
             if (queuedBytes_ > kMaxQueued) return false;  // floods while its replies are held
             if (static_cast<size_t>(got) < sizeof chunk) return true;
             continue;
@@ -39,41 +43,50 @@ bool ClientConnection::Receive() {
     return true;
 }
 
-void ClientConnection::TakeMessages() {
+bool ClientConnection::TakeMessages() {
     std::string message;
     for (;;) {
         LineFramer::Result kind = framer_.Next(&message);
-        if (kind == LineFramer::Result::kNone) return;
+        if (kind == LineFramer::Result::kNone) return true;
         // A refused line that was not text still arrived as it stands; only an
         // over-long one is not kept.
         if (kind != LineFramer::Result::kTooLong && log_) log_->Write(message);
         if (kind == LineFramer::Result::kMessage && message.compare(0, 4, kClearPrefix) == 0) {
-            DeviceClear(message);
+            if (!DeviceClear(message)) return false;
         } else {
+            // an over-long message is gone: message still holds the one before
+            if (kind == LineFramer::Result::kTooLong) message.clear();
             queuedBytes_ += message.size() + 1;
             queued_.push_back(Incoming{kind, message});
         }
     }
 }
 
-void ClientConnection::DeviceClear(const std::string& line) {
+bool ClientConnection::DeviceClear(const std::string& line) {
     queued_.clear();
     queuedBytes_ = 0;
     busy_ = holding_ = false;
     heldReply_.clear();
-    output_ += line + "\n";
+    return Emit(line + "\n");
+}
+
+bool ClientConnection::Emit(const std::string& bytes) {
+    output_ += bytes;
+    return output_.size() - sent_ <= kMaxOutput;
 }
 
 bool ClientConnection::Process(Clock::time_point now) {
+    size_t work = 0;
     for (;;) {
         if (busy_) {
             if (now < busyUntil_) return true;
             busy_ = false;
-            if (holding_) output_ += heldReply_;
+            bool held = holding_;
             holding_ = false;
+            if (held && !Emit(heldReply_)) return false;
             heldReply_.clear();
         }
-        if (queued_.empty()) return true;
+        if (queued_.empty() || work >= kWorkPerRound) return true;
         Incoming next = std::move(queued_.front());
         queued_.pop_front();
         queuedBytes_ -= next.text.size() + 1;
@@ -86,30 +99,40 @@ bool ClientConnection::Process(Clock::time_point now) {
             result.hasResponse = next.text.find('?') != std::string::npos;
         }
         if (result.drop) return false;
+        work += std::max(kMinWork, next.text.size() + 1 + result.response.size());
         int waitMs = result.busyMs + (result.hasResponse ? model_->replyDelayMs : 0);
         std::string reply = result.hasResponse && !model_->silent ? result.response + "\n" : "";
         if (waitMs > 0) {
             busy_ = true;
             busyUntil_ = now + std::chrono::milliseconds(waitMs);
             holding_ = !reply.empty();
-            heldReply_ = reply;
-        } else {
-            output_ += reply;
+            heldReply_ = std::move(reply);
+        } else if (!Emit(reply)) {
+            return false;
         }
-        if (output_.size() > kMaxOutput) return false;
     }
 }
 
+// What was sent goes in one erase once it is the larger part, so a client
+// reading slowly costs no copy of its whole output per send.
 bool ClientConnection::Flush() {
-    while (!output_.empty()) {
-        ssize_t sent = ::send(fd_, output_.data(), output_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (sent_ < output_.size()) {
+        ssize_t sent = ::send(fd_, output_.data() + sent_, output_.size() - sent_,
+                              MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
-            output_.erase(0, static_cast<size_t>(sent));
+            sent_ += static_cast<size_t>(sent);
             continue;
         }
         if (sent < 0 && errno == EINTR) continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         return false;
+    }
+    if (sent_ == output_.size()) {
+        output_.clear();
+        sent_ = 0;
+    } else if (sent_ > output_.size() / 2) {
+        output_.erase(0, sent_);
+        sent_ = 0;
     }
     return true;
 }

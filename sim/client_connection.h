@@ -1,8 +1,12 @@
 // One client of the simulator: its input framing, the messages waiting their
 // turn, a reply held back while the instrument is busy, and unsent output.
 // Messages of one client run strictly in order; a device clear line jumps the
-// queue, throws away what waits and is echoed once the client's input and
-// output are clear.
+// queue, throws away what waits and is echoed.
+//
+// Every byte held for a client is bounded: its unfinished line by the message
+// limit, its waiting messages and its unsent output by kMaxQueued and
+// kMaxOutput (past them the client is closed). Each round does a bounded
+// amount of work for it, so that other clients get their turn.
 #pragma once
 
 #include <chrono>
@@ -16,6 +20,13 @@
 class ClientConnection {
 public:
     using Clock = std::chrono::steady_clock;
+    static constexpr size_t kMaxOutput = 64u << 20;  // a client that never reads is dropped
+    static constexpr size_t kMaxQueued = 64u << 20;  // nor one that floods while held
+    static constexpr size_t kReadAhead = 1u << 20;   // waiting messages before reading pauses
+    // Message and reply bytes one round may run for a client (each message
+    // counts kMinWork at least).
+    static constexpr size_t kWorkPerRound = 64u << 10;
+    static constexpr size_t kMinWork = 64;
 
     ClientConnection(int fd, InstrumentModel* model, MessageLog* log);
     ~ClientConnection();
@@ -23,23 +34,33 @@ public:
     ClientConnection& operator=(const ClientConnection&) = delete;
 
     int Fd() const { return fd_; }
-    // Takes what arrived; false when the client went away.
-    bool Receive();
-    // Runs the messages whose turn has come; false when the connection must close.
+    // Takes what arrived; false when the client went away or must close.
+    bool Receive(Clock::time_point now);
+    // Runs the messages whose turn has come, up to a round's work; false
+    // when the connection must close.
     bool Process(Clock::time_point now);
     // Sends what it can; false when the client went away.
     bool Flush();
-    bool HasOutput() const { return !output_.empty(); }
+    bool HasOutput() const { return sent_ < output_.size(); }
     bool Busy() const { return busy_; }
     Clock::time_point BusyUntil() const { return busyUntil_; }
+    // Messages wait that the next round can run.
+    bool Runnable() const { return !busy_ && !queued_.empty(); }
+    // Input is read while the waiting messages are few, or while a reply is
+    // held (so that a flood then reaches kMaxQueued and is cut off).
+    bool WantsInput() const { return busy_ || queuedBytes_ < kReadAhead; }
+    // When a client in the middle of a line has been idle too long.
+    bool Unfinished() const { return framer_.Unfinished(); }
+    Clock::time_point LastArrival() const { return lastArrival_; }
 
 private:
     struct Incoming {
         LineFramer::Result kind;
         std::string text;
     };
-    void TakeMessages();  // from the framer into the queue
-    void DeviceClear(const std::string& line);
+    bool TakeMessages();  // from the framer into the queue; false past a limit
+    bool DeviceClear(const std::string& line);
+    bool Emit(const std::string& bytes);  // false past kMaxOutput
 
     int fd_;
     InstrumentModel* model_;
@@ -48,8 +69,10 @@ private:
     std::deque<Incoming> queued_;
     size_t queuedBytes_ = 0;
     std::string output_;
+    size_t sent_ = 0;  // the bytes of output_ before sent_ are gone
     bool busy_ = false;
     Clock::time_point busyUntil_;
     std::string heldReply_;
     bool holding_ = false;
+    Clock::time_point lastArrival_;
 };

@@ -2,7 +2,8 @@
 
 namespace {
 constexpr size_t kMaxRemembered = 4096;
-}
+constexpr size_t kMaxRememberedKey = 256;  // real headers are short; a long one is not kept
+}  // namespace
 
 void CommandTable::Add(const std::string& pattern, CommandHandler set, CommandHandler query) {
     bool common = !pattern.empty() && pattern[0] == '*';
@@ -17,6 +18,15 @@ void CommandTable::Add(const std::string& pattern, CommandHandler set, CommandHa
     entries_.push_back(Entry{HeaderPattern(common ? pattern.substr(1) : pattern), common,
                              std::move(set), std::move(query)});
     remembered_.clear();  // entries_ may have moved
+}
+
+size_t CommandTable::RememberedBytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, remembered] : remembered_) {
+        bytes += key.size();
+        for (const auto& capture : remembered.captures) bytes += capture.size();
+    }
+    return bytes;
 }
 
 const CommandTable::Entry* CommandTable::Find(const std::vector<std::string>& keywords, bool common,
@@ -35,6 +45,7 @@ const CommandTable::Entry* CommandTable::Find(const std::vector<std::string>& ke
             break;
         }
     }
+    if (key.size() > kMaxRememberedKey) return found;
     if (remembered_.size() >= kMaxRemembered) remembered_.clear();
     remembered_[key] = Remembered{found, found ? *captures : std::vector<std::string>()};
     return found;

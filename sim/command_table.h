@@ -41,6 +41,8 @@ public:
     // The entry for keywords (common: a "*" header), or null.
     const Entry* Find(const std::vector<std::string>& keywords, bool common,
                       std::vector<std::string>* captures);
+    // The text the remembered look-ups hold.
+    size_t RememberedBytes() const;
 
 private:
     struct Remembered {

@@ -11,16 +11,16 @@ struct ErrorText {
 };
 
 const ErrorText kErrorTexts[] = {
-    {-101, "Invalid character"}, {-102, "Syntax error"},
-    {-104, "Data type error"},   {-108, "Parameter not allowed"},
-    {-109, "Missing parameter"}, {-113, "Undefined header"},
-    {-150, "String data error"}, {-160, "Block data error"},
-    {-211, "Trigger ignored"},   {-213, "Init ignored"},
-    {-221, "Settings conflict"}, {-222, "Data out of range"},
-    {-223, "Too much data"},     {-224, "Illegal parameter value"},
-    {-240, "Hardware error"},    {-330, "Self-test failed"},
-    {-350, "Queue overflow"},    {-363, "Input buffer overrun"},
-    {-410, "Query INTERRUPTED"},
+    {-101, "Invalid character"},    {-102, "Syntax error"},
+    {-104, "Data type error"},      {-108, "Parameter not allowed"},
+    {-109, "Missing parameter"},    {-113, "Undefined header"},
+    {-150, "String data error"},    {-160, "Block data error"},
+    {-211, "Trigger ignored"},      {-213, "Init ignored"},
+    {-221, "Settings conflict"},    {-222, "Data out of range"},
+    {-223, "Too much data"},        {-224, "Illegal parameter value"},
+    {-225, "Out of memory"},        {-240, "Hardware error"},
+    {-330, "Self-test failed"},     {-350, "Queue overflow"},
+    {-363, "Input buffer overrun"}, {-410, "Query INTERRUPTED"},
 };
 
 uint8_t EsrBitFor(int code) {
@@ -59,6 +59,7 @@ void InstrumentModel::Reset() {
     scanLists.clear();
     scanLists["LIST1"] = measurement.scanList;
     dataFormat = "ASC";
+    algorithms.Clear();  // downloaded algorithms do not survive a reset
 }
 
 std::string& InstrumentModel::Global(const std::string& key, const std::string& initial) {
@@ -103,9 +104,30 @@ void InstrumentModel::RejectMessage(int code) {
 
 bool InstrumentModel::Channels(ScpiCall& call, const std::string& parameter,
                                std::vector<int>* channels) {
-    if (ParseChannelList(parameter, kFirstChannel, kFirstChannel + kChannels - 1, channels))
-        return true;
-    Fail(call, parameter.compare(0, 2, "(@") == 0 ? -222 : -224, "channel list expected");
+    return List(call, parameter, kFirstChannel, kFirstChannel + kChannels - 1,
+                parameter.compare(0, 2, "(@") == 0 ? -222 : -224, "channel list expected",
+                channels);
+}
+
+bool InstrumentModel::List(ScpiCall& call, const std::string& parameter, int min, int max,
+                           int badCode, const std::string& what, std::vector<int>* numbers) {
+    switch (ParseChannelList(parameter, min, max, kMaxListEntries, numbers)) {
+        case ListParse::kOk:
+            return true;
+        case ListParse::kTooLong:
+            Fail(call, -223,
+                 "a list takes at most " + std::to_string(kMaxListEntries) + " entries");
+            return false;
+        case ListParse::kBad:
+            break;
+    }
+    Fail(call, badCode, what);
+    return false;
+}
+
+bool InstrumentModel::ReplyFits(ScpiCall& call, size_t more) {
+    if (replyBytes_ + call.reply.size() + more <= kMaxReply) return true;
+    Fail(call, -223, "the reply would pass " + std::to_string(kMaxReply >> 20) + " MiB");
     return false;
 }
 
@@ -128,6 +150,7 @@ MessageResult InstrumentModel::Execute(const std::string& message, Clock::time_p
         result.hasResponse = message.find('?') != std::string::npos;
         return result;
     }
+    replyBytes_ = 0;
     for (const auto& unit : units) ExecuteUnit(unit, &path, &result, &replies);
     for (size_t i = 0; i < replies.size(); ++i) {
         if (i > 0) result.response += ';';
@@ -170,5 +193,9 @@ void InstrumentModel::ExecuteUnit(const std::string& text, std::vector<std::stri
         (*handler)(*this, call);
         result->busyMs += call.busyMs;
     }
-    if (unit.query) replies->push_back(call.failed ? std::string() : call.reply);
+    if (!unit.query) return;
+    // A handler that builds a short reply does not ask first; this catches it.
+    if (!call.failed && !ReplyFits(call, 0)) call.reply.clear();
+    replies->push_back(call.failed ? std::string() : call.reply);
+    replyBytes_ += replies->back().size() + 1;
 }

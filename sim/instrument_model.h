@@ -9,17 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "algorithm_store.h"
 #include "command_table.h"
 #include "error_queue.h"
 #include "measurement.h"
 #include "sim_options.h"
-
-struct Algorithm {
-    std::string source;
-    long swapSize = 0;
-    std::map<std::string, std::string> scalars;
-    std::map<std::string, std::vector<double>> arrays;
-};
 
 // What executing one message produced.
 struct MessageResult {
@@ -34,6 +28,10 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr int kFirstChannel = 100;
     static constexpr int kChannels = 64;
+    // The longest reply to one message, and the most entries a list parameter
+    // may expand to; past either the unit fails with -223.
+    static constexpr size_t kMaxReply = 16u << 20;
+    static constexpr size_t kMaxListEntries = 4096;
 
     explicit InstrumentModel(const SimOptions& options);
 
@@ -46,6 +44,14 @@ public:
     void Fail(ScpiCall& call, int code, const std::string& message = std::string());
     // The channels of a list parameter (100..163); fails the call otherwise.
     bool Channels(ScpiCall& call, const std::string& parameter, std::vector<int>* channels);
+    // The numbers of a list parameter in min..max; fails the call with -223
+    // past kMaxListEntries, with badCode (and what) when it is no such list.
+    bool List(ScpiCall& call, const std::string& parameter, int min, int max, int badCode,
+              const std::string& what, std::vector<int>* numbers);
+    // True when more bytes still fit in the reply of the message being
+    // executed; fails the call with -223 otherwise. A query that builds a
+    // long reply asks before it builds.
+    bool ReplyFits(ScpiCall& call, size_t more);
     // The number of parameters must be one of those given; fails the call otherwise.
     bool ParamCount(ScpiCall& call, size_t min, size_t max);
 
@@ -53,7 +59,7 @@ public:
     std::string& Global(const std::string& key, const std::string& initial);
     std::array<std::string, kChannels>& PerChannel(const std::string& key,
                                                    const std::string& initial);
-    void Reset();  // "*RST"
+    void Reset();  // "*RST": the power-on state, without algorithms
     uint8_t StatusByte() const;
 
     const SimOptions options;
@@ -64,7 +70,7 @@ public:
     uint8_t eventStatus = 0, eventEnable = 0, serviceEnable = 0;
     uint16_t operEvent = 0, operEnable = 0, quesEvent = 0, quesEnable = 0;
     std::map<std::string, std::vector<int>> scanLists;
-    std::map<std::string, Algorithm> algorithms;
+    AlgorithmStore algorithms;
     int replyDelayMs;
     bool silent;
     bool dropRequested = false;
@@ -74,6 +80,7 @@ private:
                      std::vector<std::string>* replies);
 
     CommandTable table_;
+    size_t replyBytes_ = 0;  // of the message being executed, so far
     std::map<std::string, std::string> globals_;
     std::map<std::string, std::array<std::string, kChannels>> perChannel_;
 };

@@ -1,11 +1,20 @@
 #include "line_framer.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr char kClearLine[] = "&DCL";
+constexpr size_t kClearLength = sizeof kClearLine - 1;
+}  // namespace
 
 void LineFramer::Clear() {
     buffer_.clear();
     start_ = 0;
     skipping_ = false;
+    scan_ = blockEnd_ = 0;
+    quote_ = 0;
+    text_ = true;
 }
 
 // Messages are taken from start_ on; the taken part goes in one erase once it
@@ -13,6 +22,9 @@ void LineFramer::Clear() {
 // one pass over it.
 void LineFramer::Consume(size_t end) {
     start_ = end;
+    scan_ = blockEnd_ = 0;
+    quote_ = 0;
+    text_ = true;
     if (start_ >= buffer_.size()) {
         buffer_.clear();
         start_ = 0;
@@ -22,9 +34,26 @@ void LineFramer::Consume(size_t end) {
     }
 }
 
+// The message is thrown away up to the first newline at or after lineEndFrom.
+LineFramer::Result LineFramer::TooLong(size_t lineEndFrom) {
+    size_t from = start_ + std::min(lineEndFrom, buffer_.size() - start_);
+    size_t end = buffer_.find('\n', from);
+    scanned_ += (end == std::string::npos ? buffer_.size() : end + 1) - from;
+    if (end == std::string::npos) {
+        Clear();
+        skipping_ = true;
+    } else {
+        Consume(end + 1);
+    }
+    return Result::kTooLong;
+}
+
+// The scan of an unfinished message resumes where the last call stopped, so a
+// message arriving a few bytes at a time is still looked at once.
 LineFramer::Result LineFramer::Next(std::string* message) {
     if (skipping_) {
         size_t end = buffer_.find('\n', start_);
+        scanned_ += (end == std::string::npos ? buffer_.size() : end + 1) - start_;
         if (end == std::string::npos) {
             Clear();
             skipping_ = true;
@@ -33,60 +62,87 @@ LineFramer::Result LineFramer::Next(std::string* message) {
         Consume(end + 1);
         skipping_ = false;
     }
-    bool text = true;
-    bool tooLong = false;
-    size_t lineEndFrom = max_;  // where a refused message's newline is looked for
-    char quote = 0;
-    const size_t size = buffer_.size() - start_;  // what is waiting, from start_
-    const char* data = buffer_.data() + start_;
-    for (size_t i = 0; i < size; ++i) {
-        if (i >= max_) {
-            tooLong = true;
-            break;
-        }
-        unsigned char c = static_cast<unsigned char>(data[i]);
-        if (c == '\n') {
-            message->assign(data, i);
-            Consume(start_ + i + 1);
-            return text ? Result::kMessage : Result::kNotText;
-        }
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = static_cast<char>(c);
-        } else if (c == '#' && i + 1 < size && data[i + 1] >= '1' && data[i + 1] <= '9') {
-            size_t width = static_cast<size_t>(data[i + 1] - '0');
-            if (i + 2 + width > size) return Result::kNone;  // digits still coming
-            size_t claimed = 0;
-            bool digits = true;
-            for (size_t k = 0; k < width; ++k) {
-                char d = data[i + 2 + k];
-                if (d < '0' || d > '9')
-                    digits = false;
-                else
-                    claimed = claimed * 10 + static_cast<size_t>(d - '0');
-            }
-            if (digits) {
-                size_t end = i + 2 + width + claimed;
-                if (end > max_) {  // can never fit: thrown away to the end of its line
-                    tooLong = true;
-                    lineEndFrom = i;
+    for (;;) {
+        const size_t size = buffer_.size() - start_;  // what is waiting, from start_
+        const char* data = buffer_.data() + start_;
+        size_t i = scan_;
+        bool cut = false;  // a device clear line ends the message inside a block
+        while (i < size) {
+            if (i >= max_) return TooLong(max_);
+            if (i < blockEnd_) {
+                // Block bytes are data, newlines included, unless a clear line follows one.
+                size_t stop = std::min(blockEnd_, size);
+                const void* found = std::memchr(data + i, '\n', stop - i);
+                if (!found) {
+                    scanned_ += stop - i;
+                    i = stop;
+                    continue;
+                }
+                size_t newline = static_cast<size_t>(static_cast<const char*>(found) - data);
+                scanned_ += newline + 1 - i;
+                if (size - newline - 1 < kClearLength) {  // cannot tell yet
+                    scan_ = newline;
+                    return Result::kNone;
+                }
+                if (std::memcmp(data + newline + 1, kClearLine, kClearLength) == 0) {
+                    Consume(start_ + newline + 1);
+                    cut = true;
                     break;
                 }
-                if (end > size) return Result::kNone;
-                i = end - 1;
+                i = newline + 1;
                 continue;
             }
+            unsigned char c = static_cast<unsigned char>(data[i]);
+            if (c == '\n') {
+                ++scanned_;
+                message->assign(data, i);
+                bool text = text_;
+                Consume(start_ + i + 1);
+                return text ? Result::kMessage : Result::kNotText;
+            }
+            if (quote_) {
+                if (c == quote_) quote_ = 0;
+            } else if (c == '\'' || c == '"') {
+                quote_ = static_cast<char>(c);
+            } else if (c == '#') {
+                if (i + 1 >= size) {  // the digit that would make it a block is still coming
+                    scan_ = i;
+                    return Result::kNone;
+                }
+                char w = data[i + 1];
+                if (w >= '1' && w <= '9') {
+                    size_t width = static_cast<size_t>(w - '0');
+                    if (i + 2 + width > size) {  // digits still coming
+                        scan_ = i;
+                        return Result::kNone;
+                    }
+                    size_t claimed = 0;
+                    bool digits = true;
+                    for (size_t k = 0; k < width; ++k) {
+                        char d = data[i + 2 + k];
+                        if (d < '0' || d > '9')
+                            digits = false;
+                        else
+                            claimed = claimed * 10 + static_cast<size_t>(d - '0');
+                    }
+                    if (digits) {
+                        size_t end = i + 2 + width + claimed;
+                        // can never fit: thrown away to the end of its line
+                        if (end > max_) return TooLong(i);
+                        scanned_ += 2 + width;
+                        blockEnd_ = end;
+                        i += 2 + width;
+                        continue;
+                    }
+                }
+            }
+            if ((c < 0x20 && c != '\t' && c != '\r') || c >= 0x7F) text_ = false;
+            ++scanned_;
+            ++i;
         }
-        if ((c < 0x20 && c != '\t' && c != '\r') || c >= 0x7F) text = false;
+        if (!cut) {
+            scan_ = i;
+            return Result::kNone;
+        }
     }
-    if (size < max_ && !tooLong) return Result::kNone;
-    size_t end = buffer_.find('\n', start_ + std::min(lineEndFrom, size));
-    if (end == std::string::npos) {
-        Clear();
-        skipping_ = true;
-    } else {
-        Consume(end + 1);
-    }
-    return Result::kTooLong;
 }

@@ -1,5 +1,9 @@
 // Cuts the byte stream of a connection into program messages: a message
-// ends at a newline that is not inside a definite-length block.
+// ends at a newline that is not inside a definite-length block. A line that
+// begins with "&DCL" after a newline inside a block still ends the unfinished
+// message there (it is thrown away), so a device clear always gets through.
+//
+// Callable without a socket: Append what arrived, then call Next until kNone.
 #pragma once
 
 #include <cstddef>
@@ -18,12 +22,24 @@ public:
     void Append(const char* data, size_t size) { buffer_.append(data, size); }
     Result Next(std::string* message);
     void Clear();
+    // A message has begun and not yet ended (bytes held, or an over-long one
+    // being thrown away).
+    bool Unfinished() const { return skipping_ || start_ < buffer_.size(); }
+    // Bytes looked at so far: each byte once, however it arrives.
+    size_t ScannedBytes() const { return scanned_; }
 
 private:
     void Consume(size_t end);  // the bytes before end are taken
+    Result TooLong(size_t lineEndFrom);
 
     std::string buffer_;
     size_t start_ = 0;  // where the next message begins in buffer_
     size_t max_;
     bool skipping_ = false;  // throwing away the rest of an over-long message
+    // Where the scan of the unfinished message stopped, and what it had seen.
+    size_t scan_ = 0;      // from start_
+    size_t blockEnd_ = 0;  // from start_: the end of the block being scanned, if any
+    char quote_ = 0;
+    bool text_ = true;
+    size_t scanned_ = 0;
 };

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-constexpr int kMaxCatchUpScans = 20000;  // a long pause jumps ahead instead
-}
-
 Measurement::Measurement(size_t fifoCapacity)
     : fifoCapacity_(fifoCapacity), cvt_(kCvtSize, kNoReading) {
     Reset();
@@ -87,17 +83,19 @@ bool Measurement::Arm(Clock::time_point now) {
 }
 
 void Measurement::Advance(Clock::time_point now) {
-    int done = 0;
+    uint64_t done = 0;
     while (measuring_ && Paced() && nextScan_ <= now) {
-        if (++done > kMaxCatchUpScans) {  // skip what nobody could have read anyway
-            nextScan_ = now;
-            done = 0;
+        double seconds = triggerSource == "TIM" ? timerSeconds : kImmediateScanSeconds;
+        auto period = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(std::max(seconds, 1e-4)));
+        done += std::max<size_t>(1, scanList.size());
+        if (done > kMaxCatchUpReadings) {  // the rest of the pause is skipped
+            nextScan_ = now + period;
+            return;
         }
         Clock::time_point when = nextScan_;
         Scan();
-        double period = triggerSource == "TIM" ? timerSeconds : kImmediateScanSeconds;
-        nextScan_ = when + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double>(std::max(period, 1e-4)));
+        nextScan_ = when + period;
         AfterScan(when);
     }
 }
@@ -115,6 +113,7 @@ void Measurement::AfterScan(Clock::time_point when) {
 
 void Measurement::Scan() {
     ++scans_;
+    readings_ += scanList.size();
     for (size_t i = 0; i < scanList.size(); ++i) {
         double value = Reading(scanList[i], scans_);
         if (kCvtBase + i < cvt_.size()) cvt_[kCvtBase + i] = value;

@@ -16,6 +16,11 @@ public:
     static constexpr int kCvtBase = 10;  // scan list entry i goes to element 10 + i
     static constexpr double kNoReading = 9.91e37;
     static constexpr double kImmediateScanSeconds = 0.001;
+    // A scan list entry per CVT element from kCvtBase on.
+    static constexpr size_t kMaxScanList = kCvtSize - kCvtBase;
+    // Readings one Advance takes at most to catch up; a longer pause jumps
+    // ahead instead, since nobody could have read them anyway.
+    static constexpr uint64_t kMaxCatchUpReadings = 1u << 20;
 
     explicit Measurement(size_t fifoCapacity);
 
@@ -55,6 +60,7 @@ public:
     void FillFifo(size_t count);
     bool FifoOverflowed() const { return overflowed_; }
     uint64_t ScanCount() const { return scans_; }
+    uint64_t ReadingCount() const { return readings_; }  // taken since construction
 
 private:
     void StartRun(Clock::time_point now);
@@ -70,5 +76,6 @@ private:
     bool armed_ = false;
     uint32_t runScans_ = 0;
     uint64_t scans_ = 0;
+    uint64_t readings_ = 0;
     Clock::time_point nextScan_;
 };

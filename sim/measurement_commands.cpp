@@ -1,5 +1,6 @@
 // The trigger and arm system, scan lists, data format, the current value
 // table and the FIFO.
+#include <algorithm>
 #include <cstdlib>
 
 #include "channel_list.h"
@@ -28,6 +29,14 @@ bool ValidLine(M& m, ScpiCall& c, const std::string& kept) {
     return false;
 }
 
+constexpr size_t kAsciiReading = 15;  // ",-1.797693E+308" at the most
+
+// The reply of count readings in the data format, at the most.
+size_t ReadingsBytes(M& m, size_t count) {
+    if (m.dataFormat == "ASC") return count * kAsciiReading;
+    return ieee_block::Header(count * sizeof(double)).size() + count * sizeof(double);
+}
+
 std::string FormatReadings(M& m, const std::vector<double>& values) {
     std::string text;
     if (m.dataFormat != "ASC") {
@@ -40,6 +49,14 @@ std::string FormatReadings(M& m, const std::vector<double>& values) {
         text += number;
     }
     return text;
+}
+
+// Up to count readings from the FIFO; none are taken when they would not fit
+// in the reply.
+void ReplyFifo(M& m, ScpiCall& c, size_t count) {
+    count = std::min(count, m.measurement.FifoCount());
+    if (m.ReplyFits(c, ReadingsBytes(m, count)))
+        c.reply = FormatReadings(m, m.measurement.TakeFifo(count));
 }
 
 const std::vector<std::string> kListNames = {"LIST1", "LIST2", "LIST3", "LIST4", "LISTL"};
@@ -62,6 +79,9 @@ void DefineScanList(M& m, ScpiCall& c) {
     if (c.Params().size() == 2 && !ListName(m, c, c.Params()[0], &name)) return;
     std::vector<int> channels;
     if (!m.Channels(c, c.Params().back(), &channels)) return;
+    if (channels.size() > Measurement::kMaxScanList)
+        return m.Fail(
+            c, -223, "a scan list holds " + std::to_string(Measurement::kMaxScanList) + " entries");
     m.scanLists[name] = channels;
     if (name == "LIST1") m.measurement.scanList = channels;
 }
@@ -214,9 +234,11 @@ void AddMeasurementCommands(CommandTable& t) {
 
     t.Add("[SENSe:]DATA:CVT", nullptr, [](M& m, ScpiCall& c) {
         std::vector<int> elements;
-        if (!m.ParamCount(c, 1, 1)) return;
-        if (!ParseChannelList(c.Params()[0], 0, Measurement::kCvtSize - 1, &elements))
-            return m.Fail(c, -222, "elements 0 to 511 expected");
+        if (!m.ParamCount(c, 1, 1) ||
+            !m.List(c, c.Params()[0], 0, Measurement::kCvtSize - 1, -222,
+                    "elements 0 to 511 expected", &elements) ||
+            !m.ReplyFits(c, ReadingsBytes(m, elements.size())))
+            return;
         std::vector<double> values;
         for (int e : elements) values.push_back(m.measurement.Cvt(e));
         c.reply = FormatReadings(m, values);
@@ -233,11 +255,10 @@ void AddMeasurementCommands(CommandTable& t) {
     t.Add("[SENSe:]DATA:FIFO:PART", nullptr, [](M& m, ScpiCall& c) {
         std::string kept;
         if (OneValue(m, c, ValueRule::Integer(1, 10000000), &kept))
-            c.reply = FormatReadings(m, m.measurement.TakeFifo(std::atol(kept.c_str())));
+            ReplyFifo(m, c, static_cast<size_t>(std::atol(kept.c_str())));
     });
     t.Add("[SENSe:]DATA:FIFO[:ALL]", nullptr, [](M& m, ScpiCall& c) {
-        if (m.ParamCount(c, 0, 0))
-            c.reply = FormatReadings(m, m.measurement.TakeFifo(m.measurement.FifoCount()));
+        if (m.ParamCount(c, 0, 0)) ReplyFifo(m, c, m.measurement.FifoCount());
     });
     t.Add(
         "[SENSe:]DATA:FIFO:MODE",

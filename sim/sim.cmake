@@ -3,6 +3,7 @@
 add_library(k5830_sim_model STATIC)
 target_sources(k5830_sim_model PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/algorithm_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/algorithm_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/channel_commands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/channel_list.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command_table.cpp
@@ -21,11 +22,17 @@ target_sources(k5830_sim_model PRIVATE
 target_include_directories(k5830_sim_model PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(k5830_sim_model PUBLIC kvd5830_ieee_block)
 
-add_executable(k5830-sim)
-target_sources(k5830-sim PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+# The network side, a library too so that a test can run a server in-process.
+add_library(k5830_sim_server STATIC)
+target_sources(k5830_sim_server PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/client_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sim_server.cpp
 )
-target_link_libraries(k5830-sim PRIVATE k5830_sim_model)
+target_link_libraries(k5830_sim_server PUBLIC k5830_sim_model)
+
+add_executable(k5830-sim)
+target_sources(k5830-sim PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+)
+target_link_libraries(k5830-sim PRIVATE k5830_sim_server)

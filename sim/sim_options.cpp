@@ -19,7 +19,8 @@ bool ToInt(const char* text, long min, long max, long* value) {
 const char* SimOptions::Usage() {
     return "usage: k5830-sim [--port N] [--log FILE] [--delay MS] [--silent]\n"
            "                 [--test-time MS] [--test-result N] [--cal-time MS] [--cal-result N]\n"
-           "                 [--fifo-size N] [--max-message BYTES] [--idn TEXT]\n"
+           "                 [--fifo-size N] [--max-message BYTES] [--idle-timeout MS]\n"
+           "                 [--idn TEXT]\n"
            "                 [--scp POSITION=TEXT]...\n"
            "A simulated K5830 answering SCPI on 127.0.0.1:N (--port 0 picks a free port).\n";
 }
@@ -46,6 +47,9 @@ bool SimOptions::Parse(int argc, char** argv, SimOptions* o, std::string* error,
         } else if (name == "--port") {
             if (!number(0, 65535, &n)) return false;
             o->port = static_cast<int>(n);
+        } else if (name == "--idle-timeout") {
+            if (!number(1, 3600000, &n)) return false;
+            o->idleTimeoutMs = static_cast<int>(n);
         } else if (name == "--delay" || name == "--test-time" || name == "--cal-time") {
             if (!number(0, 3600000, &n)) return false;
             (name == "--delay"       ? o->replyDelayMs

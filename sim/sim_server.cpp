@@ -27,8 +27,10 @@ bool SimServer::Listen(int port, std::string* error) {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // The longest backlog the system allows, so a burst of connections is not
+    // left to retry.
     if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listenFd_, 16) != 0) {
+        ::listen(listenFd_, SOMAXCONN) != 0) {
         *error = "127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
         return false;
     }
@@ -38,50 +40,74 @@ bool SimServer::Listen(int port, std::string* error) {
     return true;
 }
 
-void SimServer::Accept() {
+// With no descriptor left the waiting connection stays readable: accepting
+// pauses a while instead of failing again at once.
+void SimServer::Accept(Clock::time_point now) {
     for (;;) {
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                ++acceptFailures_;
+                acceptPausedUntil_ = now + kAcceptPause;
+            }
+            return;
+        }
         int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         clients_.push_back(std::make_unique<ClientConnection>(fd, model_, log_));
     }
 }
 
-// Until the earliest held reply is due; for ever when nothing is held.
-int SimServer::PollTimeoutMs() const {
-    int timeout = -1;
-    auto now = ClientConnection::Clock::now();
-    for (const auto& c : clients_) {
-        if (!c->Busy()) continue;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c->BusyUntil() - now);
-        int ms = static_cast<int>(std::max<long long>(0, left.count() + 1));
+bool SimServer::IdleTooLong(const ClientConnection& c, Clock::time_point now) const {
+    return c.Unfinished() &&
+           now - c.LastArrival() >= std::chrono::milliseconds(model_->options.idleTimeoutMs);
+}
+
+// Until the earliest thing due: a held reply, an idle client's deadline, the
+// end of a pause in accepting; at once when messages wait; else for ever.
+int SimServer::PollTimeoutMs(Clock::time_point now) const {
+    long long timeout = -1;
+    auto until = [&](Clock::time_point due) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+        long long ms = std::max<long long>(0, left + 1);
         timeout = timeout < 0 ? ms : std::min(timeout, ms);
+    };
+    if (now < acceptPausedUntil_) until(acceptPausedUntil_);
+    for (const auto& c : clients_) {
+        if (c->Runnable()) return 0;
+        if (c->Busy()) until(c->BusyUntil());
+        if (c->Unfinished())
+            until(c->LastArrival() + std::chrono::milliseconds(model_->options.idleTimeoutMs));
     }
-    return timeout;
+    return static_cast<int>(std::min<long long>(timeout, 1 << 30));
 }
 
 void SimServer::Run(int stopFd) {
     std::vector<pollfd> fds;
     for (;;) {
+        auto before = Clock::now();
+        bool accepting = before >= acceptPausedUntil_;
         fds.clear();
         fds.push_back({stopFd, POLLIN, 0});
-        fds.push_back({listenFd_, POLLIN, 0});
-        for (const auto& c : clients_)
-            fds.push_back(
-                {c->Fd(), static_cast<short>(POLLIN | (c->HasOutput() ? POLLOUT : 0)), 0});
-        int ready = ::poll(fds.data(), fds.size(), PollTimeoutMs());
+        fds.push_back({accepting ? listenFd_ : -1, POLLIN, 0});
+        for (const auto& c : clients_) {
+            short events =
+                static_cast<short>((c->WantsInput() ? POLLIN : 0) | (c->HasOutput() ? POLLOUT : 0));
+            fds.push_back({c->Fd(), events, 0});
+        }
+        int ready = ::poll(fds.data(), fds.size(), PollTimeoutMs(before));
         if (ready < 0 && errno != EINTR) return;
         if (fds[0].revents) return;
-        if (ready > 0 && (fds[1].revents & POLLIN)) Accept();
-        auto now = ClientConnection::Clock::now();
+        auto now = Clock::now();
+        if (ready > 0 && (fds[1].revents & POLLIN)) Accept(now);
         std::vector<bool> keep(clients_.size(), true);
         for (size_t i = 0; i < clients_.size(); ++i) {
             ClientConnection& c = *clients_[i];
             short revents = i + 2 < fds.size() ? fds[i + 2].revents : 0;
-            if ((revents & (POLLIN | POLLHUP | POLLERR)) && !c.Receive()) keep[i] = false;
+            if ((revents & (POLLIN | POLLHUP | POLLERR)) && !c.Receive(now)) keep[i] = false;
             if (keep[i] && !c.Process(now)) keep[i] = false;
             if (keep[i] && !c.Flush()) keep[i] = false;
+            if (keep[i] && IdleTooLong(c, now)) keep[i] = false;
         }
         for (size_t i = clients_.size(); i-- > 0;)
             if (!keep[i]) clients_.erase(clients_.begin() + static_cast<long>(i));

@@ -7,7 +7,9 @@
 namespace {
 
 constexpr int kConnectTimeoutMs = 5000;
-constexpr int kClearTimeoutMs = 5000;
+// A device clear waits as long as the session's time-out, within these bounds.
+constexpr int kMinClearTimeoutMs = 500;
+constexpr int kMaxClearTimeoutMs = 5000;
 // The line a table resource's instrument takes as a device clear; it answers
 // with the same line once its input and output are clear.
 constexpr const char* kClearLine = "&DCL";
@@ -42,6 +44,49 @@ void InstrSession::Close() {
 int InstrSession::TimeoutMs() const {
     ViUInt32 t = timeoutMs_;
     return t == VI_TMO_INFINITE ? -1 : static_cast<int>(std::min<ViUInt32>(t, 0x7FFFFFFF));
+}
+
+int InstrSession::ClearTimeoutMs() const {
+    int t = TimeoutMs();
+    return t < 0 ? kMaxClearTimeoutMs : std::clamp(t, kMinClearTimeoutMs, kMaxClearTimeoutMs);
+}
+
+void InstrSession::EchoWatch::Await(std::string echo) {
+    line = std::move(echo);
+    matched = 0;
+    differs = false;
+}
+
+size_t InstrSession::EchoWatch::Scan(const char* data, size_t size, bool* found) {
+    *found = false;
+    for (size_t i = 0; i < size; ++i) {
+        char c = data[i];
+        if (c == '\n') {
+            if (!differs && matched == line.size()) {
+                *found = true;
+                return i + 1;
+            }
+            matched = 0;
+            differs = false;
+        } else if (!differs && matched < line.size() && c == line[matched]) {
+            ++matched;
+        } else {
+            differs = true;
+        }
+    }
+    return size;
+}
+
+bool InstrSession::SkipToEcho() {
+    if (echo_.line.empty()) return true;
+    bool found = false;
+    inputPos_ += echo_.Scan(input_.data() + inputPos_, input_.size() - inputPos_, &found);
+    if (inputPos_ == input_.size()) {
+        input_.clear();
+        inputPos_ = 0;
+    }
+    if (found) echo_.line.clear();
+    return found;
 }
 
 ViStatus InstrSession::GetAttribute(ViAttr attribute, void* value) {
@@ -156,6 +201,7 @@ ViStatus InstrSession::Read(ViByte* buffer, ViUInt32 count, ViUInt32* read) {
             if (read) *read = done;
             return VI_ERROR_ABORT;
         }
+        SkipToEcho();  // a clear that gave up is completed here, once its echo comes
         size_t available = input_.size() - inputPos_;
         size_t want = std::min<size_t>(available, count - done);
         const char* from = input_.data() + inputPos_;
@@ -180,6 +226,12 @@ ViStatus InstrSession::Read(ViByte* buffer, ViUInt32 count, ViUInt32* read) {
             input_.erase(0, inputPos_);
             inputPos_ = 0;
         }
+        // The time-out bounds the whole read, also while bytes keep coming
+        // that are thrown away on the way to a clear's echo.
+        if (!firstWait && !forever && Clock::now() >= deadline) {
+            if (read) *read = done;
+            return VI_ERROR_TMO;
+        }
         // Table resources wait in a plain blocking receive (one system call);
         // a device clear ends that wait through the instrument's echo.
         if (firstWait && !forever) deadline = Clock::now() + std::chrono::milliseconds(TimeoutMs());
@@ -199,51 +251,59 @@ ViStatus InstrSession::Clear() {
     if (closed_) return VI_ERROR_INV_OBJECT;
     clearing_ = true;
     link_.Cancel();  // a read waiting in another thread gives up now
-    if (socket_) {
-        std::lock_guard<std::mutex> lock(readMutex_);
-        link_.ResetCancel();
-        clearing_ = false;
+    return socket_ ? ClearSocket() : ClearDevice();
+}
+
+// A socket has no device clear: what has arrived is thrown away, as it
+// comes, for as long as it keeps coming within the clear's time.
+ViStatus InstrSession::ClearSocket() {
+    std::lock_guard<std::mutex> lock(readMutex_);
+    link_.ResetCancel();
+    clearing_ = false;
+    input_.clear();
+    inputPos_ = 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ClearTimeoutMs());
+    for (;;) {
+        ViStatus status = link_.Receive(input_, 0);
         input_.clear();
-        inputPos_ = 0;
-        ViStatus status = link_.ReceiveAvailable(input_);
-        input_.clear();
-        return status == VI_SUCCESS ? VI_SUCCESS : VI_ERROR_CONN_LOST;
+        if (status == VI_ERROR_TMO) return VI_SUCCESS;  // nothing more has arrived
+        if (status != VI_SUCCESS) return VI_ERROR_CONN_LOST;
+        if (Clock::now() >= deadline) return VI_ERROR_TMO;
     }
-    return ClearDevice();
 }
 
 // Sends the clear line with a number of its own and discards everything up to
 // the instrument's echo of it, so no reply from before the clear survives. The
-// echo also wakes a read blocked in another thread, which then gives up.
+// echo also wakes a read blocked in another thread, which then gives up. A
+// clear that runs out of time stays awaited: later reads discard up to its
+// echo, so a stalled instrument's late replies never pass for new ones.
 ViStatus InstrSession::ClearDevice() {
     std::string line = std::string(kClearLine) + " " + std::to_string(++clearCount_);
     std::string message = line + "\n";
+    const int clearMs = ClearTimeoutMs();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(clearMs);
     ViStatus status;
     {
         std::lock_guard<std::mutex> write(writeMutex_);
-        status = link_.Send(message.data(), message.size(), kClearTimeoutMs);
+        status = link_.Send(message.data(), message.size(), clearMs);
     }
     std::lock_guard<std::mutex> lock(readMutex_);
     link_.ResetCancel();
     clearing_ = false;
-    if (inputPos_ > 0) {
-        input_.erase(0, inputPos_);
-        inputPos_ = 0;
-    }
     if (status != VI_SUCCESS) {
         input_.clear();
-        return status;
+        inputPos_ = 0;
+        return status == VI_ERROR_ABORT ? VI_ERROR_TMO : status;
     }
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kClearTimeoutMs);
+    echo_.Await(line);
     for (;;) {
-        size_t at = input_.find(message);
-        if (at != std::string::npos && (at == 0 || input_[at - 1] == '\n')) {
-            input_.erase(0, at + message.size());
-            return VI_SUCCESS;
-        }
-        status = link_.Receive(input_, RemainingMs(deadline, false));
+        if (SkipToEcho()) return VI_SUCCESS;
+        int left = RemainingMs(deadline, false);
+        if (left == 0) return VI_ERROR_TMO;
+        status = link_.Receive(input_, left);
         if (status != VI_SUCCESS) {
             input_.clear();
+            inputPos_ = 0;
             return status;
         }
     }

@@ -33,8 +33,24 @@ public:
     ViStatus Clear();
 
 private:
+    // The instrument's echo of a clear line, looked for at the start of each
+    // line as the bytes go by, so that nothing before it needs keeping.
+    struct EchoWatch {
+        std::string line;  // "&DCL n"; empty when no echo is awaited
+        size_t matched = 0;
+        bool differs = false;  // the current line is not the echo
+        void Await(std::string echo);
+        // How many of the size bytes go up to and including the echo's
+        // newline (all of them when it is not among them); found tells which.
+        size_t Scan(const char* data, size_t size, bool* found);
+    };
+
     int TimeoutMs() const;
+    int ClearTimeoutMs() const;
     ViStatus ClearDevice();
+    ViStatus ClearSocket();
+    // Drops buffered input up to the awaited echo; true once it has gone by.
+    bool SkipToEcho();
 
     const ResourceRow row_;
     const bool socket_;
@@ -52,4 +68,5 @@ private:
     std::atomic<bool> sendEnd_{true};
     std::atomic<bool> suppressEnd_{false};  // a newline no longer ends a read
     unsigned clearCount_ = 0;
+    EchoWatch echo_;  // under readMutex_
 };

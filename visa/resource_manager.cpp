@@ -1,5 +1,6 @@
 #include "resource_manager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -68,21 +69,37 @@ bool Compile(const std::string& expression, std::vector<Atom>* atoms) {
     return true;
 }
 
-bool MatchFrom(const std::vector<Atom>& atoms, size_t a, const std::string& text, size_t t) {
-    if (a == atoms.size()) return t == text.size();
-    const Atom& atom = atoms[a];
-    if (atom.repeated) {
-        for (size_t k = t;; ++k) {
-            if (MatchFrom(atoms, a + 1, text, k)) return true;
-            if (k == text.size() || !atom.Matches(text[k])) return false;
+// Every atom index the text so far can have reached, kept as one set and
+// advanced a character at a time, so a match costs atoms x characters at
+// most however many repeats the expression holds (trying each way a repeat
+// could end, one after another, is exponential in their number).
+bool Match(const std::vector<Atom>& atoms, const std::string& text) {
+    const size_t n = atoms.size();
+    std::vector<char> now(n + 1, 0), next(n + 1, 0);
+    auto close = [&atoms, n](std::vector<char>& states) {  // a repeat may match nothing
+        for (size_t a = 0; a < n; ++a)
+            if (states[a] && atoms[a].repeated) states[a + 1] = 1;
+    };
+    now[0] = 1;
+    close(now);
+    for (char c : text) {
+        std::fill(next.begin(), next.end(), 0);
+        bool any = false;
+        for (size_t a = 0; a < n; ++a) {
+            if (!now[a] || !atoms[a].Matches(c)) continue;
+            next[atoms[a].repeated ? a : a + 1] = 1;
+            any = true;
         }
+        if (!any) return false;
+        close(next);
+        now.swap(next);
     }
-    return t < text.size() && atom.Matches(text[t]) && MatchFrom(atoms, a + 1, text, t + 1);
+    return now[n] != 0;
 }
 
 }  // namespace
 
 bool MatchesVisaExpression(const std::string& expression, const std::string& text) {
     std::vector<Atom> atoms;
-    return Compile(expression, &atoms) && MatchFrom(atoms, 0, text, 0);
+    return Compile(expression, &atoms) && Match(atoms, text);
 }

@@ -1,13 +1,32 @@
 #include "resource_table.h"
 
-#include <strings.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 namespace {
+
+std::string Lower(const std::string& text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// A port in decimal digits only: the name goes to the resolver as written.
+bool IsDecimalPort(const std::string& text) {
+    if (text.empty() || text.size() > 5) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    return value >= 1 && value <= 65535;
+}
 
 bool ParseNumber(const std::string& text, long min, long max, long* out) {
     if (text.empty()) return false;
@@ -29,8 +48,7 @@ std::string ApplyField(const std::string& field, ResourceRow* row) {
     long number = 0;
     if (key == "tcp") {
         auto colon = value.rfind(':');
-        if (colon == std::string::npos || colon == 0 ||
-            !ParseNumber(value.substr(colon + 1), 1, 65535, &number))
+        if (colon == std::string::npos || colon == 0 || !IsDecimalPort(value.substr(colon + 1)))
             return "tcp= needs host:port";
         row->host = value.substr(0, colon);
         row->port = value.substr(colon + 1);
@@ -64,36 +82,68 @@ ResourceTable ResourceTable::Parse(const std::string& text, std::vector<std::str
         ResourceRow row;
         if (!(words >> row.name)) continue;
         std::string field, problem;
+        if (row.name.size() > kMaxNameLength)
+            problem = "resource name longer than " + std::to_string(kMaxNameLength) + " characters";
         while (problem.empty() && words >> field) problem = ApplyField(field, &row);
         if (problem.empty() && row.host.empty()) problem = "row has no tcp=host:port";
-        if (problem.empty() && table.Find(row.name)) problem = "resource listed twice";
+        std::string key = Lower(row.name);
+        if (problem.empty() && table.byName_.count(key)) problem = "resource listed twice";
         if (!problem.empty()) {
             if (errors) errors->push_back("line " + std::to_string(lineNumber) + ": " + problem);
             continue;
         }
-        table.rows_.push_back(row);
+        table.byName_.emplace(std::move(key), table.rows_.size());
+        table.rows_.push_back(std::move(row));
     }
     return table;
+}
+
+// Opened without blocking (a FIFO without a writer would wait for one) and
+// read only when it is a regular file of a sensible size.
+ResourceTable ResourceTable::FromFile(const std::string& path, std::vector<std::string>* errors) {
+    auto refuse = [errors](const std::string& reason) {
+        if (errors) errors->push_back(reason);
+        return ResourceTable();
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return refuse(std::string("cannot be opened: ") + std::strerror(errno));
+    struct stat info {};
+    std::string reason;
+    if (::fstat(fd, &info) != 0)
+        reason = std::string("cannot be read: ") + std::strerror(errno);
+    else if (S_ISDIR(info.st_mode))
+        reason = "is a directory";
+    else if (!S_ISREG(info.st_mode))
+        reason = "is not a regular file";
+    else if (static_cast<unsigned long long>(info.st_size) > kMaxFileBytes)
+        reason = "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    std::string text;
+    while (reason.empty()) {
+        char chunk[65536];
+        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) reason = std::string("cannot be read: ") + std::strerror(errno);
+        if (got <= 0) break;
+        text.append(chunk, static_cast<size_t>(got));
+        if (text.size() > kMaxFileBytes)  // grew while it was read
+            reason = "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    }
+    ::close(fd);
+    if (!reason.empty()) return refuse(reason);
+    return Parse(text, errors);
 }
 
 ResourceTable ResourceTable::FromEnvironment() {
     const char* path = std::getenv("K5830_VISA_RESOURCES");
     if (!path || !*path) return {};
-    std::ifstream file(path);
-    if (!file) {
-        std::fprintf(stderr, "libvisa: cannot read resource table %s\n", path);
-        return {};
-    }
-    std::stringstream text;
-    text << file.rdbuf();
     std::vector<std::string> errors;
-    ResourceTable table = Parse(text.str(), &errors);
-    for (const auto& e : errors) std::fprintf(stderr, "libvisa: %s: %s\n", path, e.c_str());
+    ResourceTable table = FromFile(path, &errors);
+    for (const auto& e : errors)
+        std::fprintf(stderr, "libvisa: resource table %s: %s\n", path, e.c_str());
     return table;
 }
 
 const ResourceRow* ResourceTable::Find(const std::string& resource) const {
-    for (const auto& row : rows_)
-        if (strcasecmp(row.name.c_str(), resource.c_str()) == 0) return &row;
-    return nullptr;
+    auto found = byName_.find(Lower(resource));
+    return found == byName_.end() ? nullptr : &rows_[found->second];
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct ResourceRow {
@@ -22,8 +23,14 @@ public:
     // Reads the file named by K5830_VISA_RESOURCES; an unset variable gives an
     // empty table. Rows that cannot be read are reported on stderr and skipped.
     static ResourceTable FromEnvironment();
+    // Reads a table file: a regular file of at most kMaxFileBytes, else an
+    // empty table and the reason in errors (as do its bad rows, see Parse).
+    static ResourceTable FromFile(const std::string& path, std::vector<std::string>* errors);
     // Parses table text; problems go to errors as "line N: reason".
     static ResourceTable Parse(const std::string& text, std::vector<std::string>* errors);
+
+    static constexpr size_t kMaxFileBytes = 16u << 20;
+    static constexpr size_t kMaxNameLength = 255;  // what a search can hand out
 
     const std::vector<ResourceRow>& Rows() const { return rows_; }
     // The row whose name equals resource, ignoring case, or null.
@@ -31,4 +38,5 @@ public:
 
 private:
     std::vector<ResourceRow> rows_;
+    std::unordered_map<std::string, size_t> byName_;  // lower-case name: index in rows_
 };

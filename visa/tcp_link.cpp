@@ -101,22 +101,6 @@ ViStatus TcpLink::Send(const void* data, size_t size, int timeoutMs) {
     return VI_SUCCESS;
 }
 
-ViStatus TcpLink::ReceiveAvailable(std::string& into) {
-    if (fd_ < 0 || lost_) return VI_ERROR_CONN_LOST;
-    char chunk[16384];
-    for (;;) {
-        ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (got > 0) {
-            into.append(chunk, static_cast<size_t>(got));
-            continue;
-        }
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return VI_SUCCESS;
-        lost_ = true;  // closed by the peer, or reset
-        return VI_ERROR_CONN_LOST;
-    }
-}
-
 ViStatus TcpLink::Receive(std::string& into, int timeoutMs) {
     if (fd_ < 0 || lost_) return VI_ERROR_CONN_LOST;
     ViStatus status = Wait(POLLIN, timeoutMs);

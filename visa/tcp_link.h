@@ -26,8 +26,6 @@ public:
     // The same with a plain blocking receive: one system call per wait, but
     // Cancel() cannot end it (data arriving or Shutdown() does).
     ViStatus ReceiveBlocking(std::string& into, int timeoutMs);
-    // Appends whatever has already arrived, without waiting.
-    ViStatus ReceiveAvailable(std::string& into);
 
     void Cancel();
     void ResetCancel();
@@ -39,7 +37,6 @@ private:
     ViStatus Wait(short events, int timeoutMs);
     int fd_ = -1;
     int wakeFd_ = -1;
-    std::atomic<bool> lost_{false};
-    int receiveTimeoutMs_ = -2;  // what SO_RCVTIMEO is set to; -2: not set yet  // the peer closed:
-                                 // every later call fails at once
+    std::atomic<bool> lost_{false};  // the peer closed: every later call fails at once
+    int receiveTimeoutMs_ = -2;      // what SO_RCVTIMEO is set to; -2: not set yet
 };

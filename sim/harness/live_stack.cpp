@@ -21,6 +21,29 @@ bool DriverApi::Complete() const {
            algArray && revisionQuery;
 }
 
+std::string LoadDriverApi(SharedLibrary* library, DriverApi* api) {
+    setenv("K5830_VISA_LIBRARY", LiveStack::VisaLibraryPath().c_str(), 1);
+    if (!library->Load(LiveStack::DriverLibraryPath())) return library->Error();
+    api->init = library->Function<Kvd5830InitFn>("kvd5830_init");
+    api->timeOut = library->Function<Kvd5830TimeOutFn>("kvd5830_timeOut");
+    api->errorQueryDetect =
+        library->Function<Kvd5830ErrorQueryDetectFn>("kvd5830_errorQueryDetect");
+    api->selfTest = library->Function<Kvd5830SelfTestFn>("kvd5830_self_test");
+    api->cmd = library->Function<Kvd5830CmdFn>("kvd5830_cmd");
+    api->cmdString = library->Function<Kvd5830CmdStringQFn>("kvd5830_cmdString_Q");
+    api->cmdInt32 = library->Function<Kvd5830CmdInt32QFn>("kvd5830_cmdInt32_Q");
+    api->cmdReal64 = library->Function<Kvd5830CmdReal64QFn>("kvd5830_cmdReal64_Q");
+    api->readCvt = library->Function<Kvd5830ReadCvtQFn>("kvd5830_readCVT_Q");
+    api->readFifo = library->Function<Kvd5830ReadFifoQFn>("kvd5830_readFifo_Q");
+    api->errorMessage = library->Function<Kvd5830ErrorMessageFn>("kvd5830_error_message");
+    api->errorQuery = library->Function<Kvd5830ErrorQueryFn>("kvd5830_error_query");
+    api->dcl = library->Function<Kvd5830DclFn>("kvd5830_dcl");
+    api->downloadAlg = library->Function<Kvd5830DownloadAlgFn>("kvd5830_downloadAlg");
+    api->algArray = library->Function<Kvd5830AlgArrayFn>("kvd5830_algArray");
+    api->revisionQuery = library->Function<Kvd5830RevisionQueryFn>("kvd5830_revision_query");
+    return api->Complete() ? "" : "the driver library lacks a function";
+}
+
 LiveStack::LiveStack(const std::vector<std::string>& simArguments) {
     char pattern[] = "/tmp/k5830-stack-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -41,29 +64,7 @@ LiveStack::LiveStack(const std::vector<std::string>& simArguments) {
                          << sim_->ResourceTableLine(kResource, "intf=2 manf=4095 model=965 slot=3")
                          << "\n";
     setenv("K5830_VISA_RESOURCES", table.c_str(), 1);
-    setenv("K5830_VISA_LIBRARY", VisaLibraryPath().c_str(), 1);
-    if (!library_.Load(DriverLibraryPath())) {
-        error_ = library_.Error();
-        return;
-    }
-    api_.init = library_.Function<Kvd5830InitFn>("kvd5830_init");
-    api_.timeOut = library_.Function<Kvd5830TimeOutFn>("kvd5830_timeOut");
-    api_.errorQueryDetect =
-        library_.Function<Kvd5830ErrorQueryDetectFn>("kvd5830_errorQueryDetect");
-    api_.selfTest = library_.Function<Kvd5830SelfTestFn>("kvd5830_self_test");
-    api_.cmd = library_.Function<Kvd5830CmdFn>("kvd5830_cmd");
-    api_.cmdString = library_.Function<Kvd5830CmdStringQFn>("kvd5830_cmdString_Q");
-    api_.cmdInt32 = library_.Function<Kvd5830CmdInt32QFn>("kvd5830_cmdInt32_Q");
-    api_.cmdReal64 = library_.Function<Kvd5830CmdReal64QFn>("kvd5830_cmdReal64_Q");
-    api_.readCvt = library_.Function<Kvd5830ReadCvtQFn>("kvd5830_readCVT_Q");
-    api_.readFifo = library_.Function<Kvd5830ReadFifoQFn>("kvd5830_readFifo_Q");
-    api_.errorMessage = library_.Function<Kvd5830ErrorMessageFn>("kvd5830_error_message");
-    api_.errorQuery = library_.Function<Kvd5830ErrorQueryFn>("kvd5830_error_query");
-    api_.dcl = library_.Function<Kvd5830DclFn>("kvd5830_dcl");
-    api_.downloadAlg = library_.Function<Kvd5830DownloadAlgFn>("kvd5830_downloadAlg");
-    api_.algArray = library_.Function<Kvd5830AlgArrayFn>("kvd5830_algArray");
-    api_.revisionQuery = library_.Function<Kvd5830RevisionQueryFn>("kvd5830_revision_query");
-    if (!api_.Complete()) error_ = "the driver library lacks a function";
+    error_ = LoadDriverApi(&library_, &api_);
 }
 
 LiveStack::~LiveStack() {
@@ -97,6 +98,15 @@ uint32_t LiveStack::Open(uint16_t reset) {
     uint32_t session = 0;
     if (api_.init(kResource, 0, reset, &session) != 0) return 0;
     return session;
+}
+
+bool ClearUntilDone(const std::function<void()>& clear, const std::atomic<bool>& done) {
+    for (int tries = 0; tries < 50 && !done; ++tries) {
+        clear();
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done;
 }
 
 bool WaitForMeasurementEnd(const DriverApi& api, uint32_t session, int timeoutMs) {

@@ -4,7 +4,9 @@
 // loaded with dlopen.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,16 @@ private:
     DriverApi api_;
     std::string error_;
 };
+
+// Chooses our VISA library through the environment, loads our driver library
+// into library and binds api; empty when that worked, else the reason.
+std::string LoadDriverApi(SharedLibrary* library, DriverApi* api);
+
+// Gives device clears until a worker waiting in a read has given up (done
+// set); false when it did not. The simulator's log shows that a query
+// arrived, not that the worker already waits in its read, and a clear that
+// comes before that read leaves the read waiting its whole time-out.
+bool ClearUntilDone(const std::function<void()>& clear, const std::atomic<bool>& done);
 
 // Waits until the measurement ends (operation condition bit 4 clear).
 bool WaitForMeasurementEnd(const DriverApi& api, uint32_t session, int timeoutMs);

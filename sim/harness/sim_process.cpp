@@ -74,9 +74,14 @@ SimProcess::SimProcess(const std::vector<std::string>& arguments) {
 
 SimProcess::~SimProcess() { Stop(); }
 
+bool SimProcess::Suspend() { return pid_ > 0 && kill(pid_, SIGSTOP) == 0; }
+
+bool SimProcess::Resume() { return pid_ > 0 && kill(pid_, SIGCONT) == 0; }
+
 bool SimProcess::Stop() {
     if (pid_ <= 0) return false;
     kill(pid_, SIGTERM);
+    kill(pid_, SIGCONT);  // a suspended simulator takes the SIGTERM once it runs
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopTimeoutMs);
     int status = 0;
     bool clean = false;

@@ -29,6 +29,10 @@ public:
                                   const std::string& attributes = "") const;
     // The TCPIP SOCKET resource name of this simulator.
     std::string SocketResource() const;
+    // Holds the simulator still (SIGSTOP) and lets it go on (SIGCONT): the
+    // system keeps taking connections and bytes for it meanwhile.
+    bool Suspend();
+    bool Resume();
     // Stops the simulator now (a later Port() still gives the old port);
     // true when it ended cleanly on SIGTERM.
     bool Stop();

@@ -26,17 +26,16 @@ target_sources(init_only_driver PRIVATE
 )
 set_target_properties(init_only_driver PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 
-# The libraries a start-up test loads in place of VISA and the driver.
+# The libraries a start-up test loads in place of VISA and the driver (the
+# recording driver's paths come with k5830_test_kit).
 function(k5830_use_startup_libraries target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE
-    SCRIPTED_VISA_PATH="$<TARGET_FILE:scripted_visa>"
-    REC_DRIVER_PATH="$<TARGET_FILE:rec_kvd5830>"
-    REC_DRIVER_PARTIAL_PATH="$<TARGET_FILE:rec_kvd5830_partial>")
-  add_dependencies(${target} scripted_visa rec_kvd5830 rec_kvd5830_partial)
+    SCRIPTED_VISA_PATH="$<TARGET_FILE:scripted_visa>")
+  add_dependencies(${target} scripted_visa)
 endfunction()
 
-k5830_add_test(app_discovery_test LIBS k5830_core)
+k5830_add_test(app_discovery_test LIBS k5830_test_kit)
 target_sources(app_discovery_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/discovery_test.cpp
 )
@@ -45,15 +44,8 @@ target_compile_definitions(app_discovery_test PRIVATE
   INIT_ONLY_DRIVER_PATH="$<TARGET_FILE:init_only_driver>")
 add_dependencies(app_discovery_test init_only_driver)
 
-add_library(k5830_shell_fixture STATIC)
-target_sources(k5830_shell_fixture PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/shell_instr.cpp
-)
-target_include_directories(k5830_shell_fixture PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(k5830_shell_fixture PUBLIC k5830_core GTest::gtest)
-
 k5830_add_test(app_shell_test
-  LIBS k5830_ui k5830_shell_fixture Qt6::Test
+  LIBS k5830_app_kit
   MAIN app
   LABELS threads)
 target_sources(app_shell_test PRIVATE
@@ -70,14 +62,14 @@ target_sources(app_display_controls_test PRIVATE
 
 # The whole start-up against the simulator through our VISA and driver.
 k5830_add_test(app_startup_live_test
-  LIBS k5830_ui k5830_live_stack
+  LIBS k5830_app_kit k5830_live_stack
   MAIN app
   LABELS threads)
 target_sources(app_startup_live_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/startup_live_test.cpp
 )
 
-k5830_add_test(app_startup_test LIBS k5830_ui MAIN app)
+k5830_add_test(app_startup_test LIBS k5830_app_kit MAIN app)
 target_sources(app_startup_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/startup_test.cpp
 )

@@ -12,11 +12,11 @@
 #include "app/self_test_wait_dlg.h"
 #include "instrument/emul_instr_obj.h"
 #include "resources/app_ids.h"
-#include "tests/app/shell_fixture.h"
+#include "running_app_fixture.h"
 
 namespace {
 
-using DialogsTest = ShellTest;
+using DialogsTest = RunningAppFixture;
 
 QString LabelText(QWidget* dialog, int id) {
     auto* label = dialog->findChild<QLabel*>(QString::number(id));
@@ -47,7 +47,7 @@ TEST_F(DialogsTest, AboutShowsTheRevisionsInBlue) {
 TEST_F(DialogsTest, AboutWidensForALongRevision) {
     for (const std::string& revision :
          {std::string("kvd5830 driver 1.0 (Linux, VISA over dlopen)"), std::string(120, 'R')}) {
-        instr->driverRevision = revision;
+        instr.Answer("revision_query", revision + "|F.03.04");
         CAboutDlg about(wnd);
         auto* line = about.findChild<QLabel*>(QString::number(AboutDlgIds::kDriverRevision));
         ASSERT_TRUE(line);
@@ -61,7 +61,7 @@ TEST_F(DialogsTest, AboutWidensForALongRevision) {
 }
 
 TEST_F(DialogsTest, AboutWithAFailedQueryShowsEmptyLinesAndSaysNothing) {
-    instr->FailNext("RevisionQuery");
+    instr.FailNext("revision_query");
     CAboutDlg about(wnd);
     EXPECT_EQ(LabelText(&about, AboutDlgIds::kDriverRevision), "");
     EXPECT_EQ(LabelText(&about, AboutDlgIds::kFirmwareRevision), "");
@@ -129,23 +129,25 @@ TEST(ProgressWaitDlgTest, FixedTextsAndAFirstTickOneFullSecondAfterOpening) {
 }
 
 TEST_F(DialogsTest, SelfTestCancelClearsTheGuardThenClearsAndResets) {
-    instr->SetInProgress(1);  // as if the worker were inside its driver call
-    log->Clear();
+    // As if the worker were inside its driver call: the guard is taken, and
+    // only a cancel that clears it first gets the clear and reset through.
+    CInstrObj* instrument = App()->instrument.get();
+    instrument->SetInProgress(1);
+    instr.ClearSent();
     CSelfTestWaitDlg dlg(wnd);
     dlg.show();
     dlg.reject();
-    EXPECT_EQ(log->Entries(),
-              (std::vector<std::string>{"SetInProgress 0", "DeviceClear", "Reset"}));
+    EXPECT_EQ(instr.Sent(), (Lines{"dcl", "cmd *RST"}));
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     // A failing clear is not reported and does not stop the reset.
-    instr->FailNext("DeviceClear");
-    log->Clear();
+    instrument->SetInProgress(1);
+    instr.FailNext("dcl");
+    instr.ClearSent();
     CSelfTestWaitDlg again(wnd);
     again.reject();
-    EXPECT_EQ(log->Entries(),
-              (std::vector<std::string>{"SetInProgress 0", "DeviceClear", "Reset"}));
+    EXPECT_EQ(instr.Sent(), (Lines{"dcl", "cmd *RST"}));
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(instr->TakeLastStatus(), 0);
+    EXPECT_EQ(instrument->TakeLastStatus(), 0);
 }
 
 TEST(SelectInstrDlgTest, ListsCandidatesInOrderAndReturnsTheChoice) {
@@ -178,25 +180,20 @@ TEST(SelectInstrDlgTest, ListsCandidatesInOrderAndReturnsTheChoice) {
 }
 
 // The emulated instrument over the real main window.
-class EmulatedDialogsTest : public ShellTest {
+class EmulatedDialogsTest : public AppFixture {
 protected:
-    void SetUp() override {
-        app = CSfpApp::Instance();
-        ASSERT_TRUE(app->StartWithInstrument(std::make_unique<CEmulInstrObj>()));
-        wnd = app->mainWnd;
-        RecordMessages();
-    }
+    void SetUp() override { StartWith(std::make_unique<CEmulInstrObj>()); }
 };
 
 TEST_F(EmulatedDialogsTest, AboutAndSelfTestCancelInEmulation) {
     {
-        CAboutDlg about(wnd);
+        CAboutDlg about(Wnd());
         EXPECT_EQ(LabelText(&about, AboutDlgIds::kDriverRevision),
                   "VXIplug&play Driver revision: EMULATED ");
         EXPECT_EQ(LabelText(&about, AboutDlgIds::kFirmwareRevision),
                   "Instrument firmware revision: EMULATED");
     }
-    CSelfTestWaitDlg dlg(wnd);
+    CSelfTestWaitDlg dlg(Wnd());
     dlg.show();
     dlg.reject();
     EXPECT_EQ(Messages(), std::vector<std::string>{"This is my NON LIVE RESET"});

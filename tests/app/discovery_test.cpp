@@ -13,8 +13,8 @@
 #include "instrument/drv_instr_obj.h"
 #include "instrument/emul_instr_obj.h"
 #include "platform/message_box.h"
+#include "recording_driver.h"
 #include "tests/app/scripted_visa.h"
-#include "tests/live/recording_driver.h"
 
 namespace {
 

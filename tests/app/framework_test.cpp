@@ -8,11 +8,11 @@
 #include "panels/panel_conversions.h"
 #include "resources/app_ids.h"
 #include "resources/string_table.h"
-#include "tests/app/shell_fixture.h"
+#include "running_app_fixture.h"
 
 namespace {
 
-using FrameworkTest = ShellTest;
+using FrameworkTest = RunningAppFixture;
 
 const std::vector<std::pair<std::string, std::string>> kRegistry = {
     {"Main Panel", "CPan1Obj"},        {"Status Panel", "CStatObj"},
@@ -127,20 +127,16 @@ TEST(ConversionFailure, WrongClassOrNothingEndsTheProgram) {
          "CTrigObj failed conversion, fatal"},
     };
     CSfpApp* app = CSfpApp::Instance();
+    RecordedInstr instr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        ASSERT_TRUE(app->StartWithInstrument(std::make_unique<ShellInstr>()));
-        std::vector<std::string> shown;
-        SetMessageHandler([&](const std::string& text, MsgButtons) {
-            shown.push_back(text);
-            return MsgAnswer::Ok;
-        });
+        ASSERT_TRUE(app->StartWithInstrument(instr.MakeInstrument()));
+        MessageRecorder recorder;  // puts the handlers back at the end of the case
         EXPECT_EQ(c.convert(app), nullptr);
-        EXPECT_EQ(shown, std::vector<std::string>{c.message});
+        EXPECT_EQ(recorder.Messages(), std::vector<std::string>{c.message});
         EXPECT_TRUE(RunUntil([app] { return app->mainWnd == nullptr; }));
         EXPECT_TRUE(app->objects.empty());
         EXPECT_FALSE(app->instrument);
-        SetMessageHandler(nullptr);
         app->CloseMainWindow();
     }
 }
@@ -194,17 +190,17 @@ TEST_F(FrameworkTest, PanelCommandsMoveTheCheckMarkAndReplaceTheDialog) {
 TEST_F(FrameworkTest, ExitDestroysPanelsInRegistryOrderThenTheInstrument) {
     for (const auto& object : app->objects) {
         const std::string name = object->name;
-        QObject::connect(object.get(), &QObject::destroyed, [this, name] { log->Add(name); });
+        QObject::connect(object.get(), &QObject::destroyed, [this, name] { instr.Note(name); });
     }
     auto* fifo = AsFifoObj(app->FindObject("Fifo Data"));
     fifo->fifoReadings.assign(1000, 1.0);
     fifo->haveReadings = 1;
-    log->Clear();
+    instr.ClearSent();
     app->CloseMainWindow();
     std::vector<std::string> expected;
-    for (const auto& entry : kRegistry) expected.push_back(entry.first);
-    expected.push_back("~instrument");
-    const std::vector<std::string> entries = log->Entries();
+    for (const auto& entry : kRegistry) expected.push_back("# " + entry.first);
+    expected.push_back(RecordedInstr::kDestroyedNote);
+    const std::vector<std::string> entries = instr.Journal();
     // Panels may talk to the instrument as they go; only the order counts.
     std::vector<std::string> order;
     for (const std::string& e : entries)

@@ -17,11 +17,33 @@
 #include "platform/help_viewer.h"
 #include "platform/qt_message_box.h"
 #include "resources/app_ids.h"
-#include "tests/app/shell_fixture.h"
+#include "running_app_fixture.h"
 
 namespace {
 
-using MainWndTest = ShellTest;
+class MainWndTest : public RunningAppFixture {
+protected:
+    // The journal's lines equal to line.
+    int Noted(const std::string& line) const {
+        const Lines journal = instr.Journal();
+        return static_cast<int>(std::count(journal.begin(), journal.end(), line));
+    }
+    // Runs action on the user-interface thread once the window waits for a
+    // finishing self-test worker (the wait shows the wait cursor and lets
+    // events run), so that it happens during that wait.
+    // Escape in the wait dialog once the worker is inside its held call.
+    void CancelWhileTheWorkerIsInside() {
+        WhenShown<CSelfTestWaitDlg>([this](CSelfTestWaitDlg* dlg) {
+            EXPECT_TRUE(instr.WaitHeld());
+            dlg->reject();
+        });
+    }
+    static void WhileAwaitingTheWorker(std::function<void()> action) {
+        WhenTrue([] { return QApplication::overrideCursor() != nullptr; }, std::move(action));
+    }
+};
+
+const char* const kSelfTestDone = "# done self_test";
 
 const char* const kCloseRefused =
     "Cannot exit while in AutoUpdate mode.  Shutdown AutoUpdate then re-exit";
@@ -88,7 +110,7 @@ TEST_F(MainWndTest, CommandsDuringAutoUpdateResumeIt) {
         {"Syncronize", kIdmSyncronize, [] {}},
         {"Reset", kIdmReset, [] {}},
         {"About", kIdmAbout, [] { WhenShown<CAboutDlg>([](CAboutDlg* d) { d->accept(); }); }},
-        {"Self Test cancelled", kIdmSelfTest, [this] { answers.push_back(MsgAnswer::Cancel); }},
+        {"Self Test cancelled", kIdmSelfTest, [this] { recorder.AnswerNext(MsgAnswer::Cancel); }},
     };
     StartAutoUpdate(app, wnd);
     for (const Case& c : cases) {
@@ -106,9 +128,9 @@ TEST_F(MainWndTest, CommandsDuringAutoUpdateResumeIt) {
     wnd->OnCommand(kIdmStatus);
     EXPECT_EQ(State(app), kAutoUpdateRunning);
     EXPECT_EQ(AsPan1Obj(app->mainPanel)->paused.load(), 1);
-    const int readers = log->Count("Initiate");
+    const int readers = instr.Count("cmd INIT");
     for (int i = 0; i < 3; ++i) Tick(wnd);
-    EXPECT_EQ(log->Count("Initiate"), readers) << "no reading while paused";
+    EXPECT_EQ(instr.Count("cmd INIT"), readers) << "no reading while paused";
     wnd->OnCommand(kIdmMainPanel);
     EXPECT_EQ(State(app), kAutoUpdateStart);
     EXPECT_EQ(AsPan1Obj(app->mainPanel)->paused.load(), 0);
@@ -178,25 +200,25 @@ TEST_F(MainWndTest, MenuEntriesAreEnabledFromTheWindowState) {
 }
 
 TEST_F(MainWndTest, ResetWaitsForOperationCompleteAndReportsFailures) {
-    instr->opcZeros = 3;
-    log->Clear();
+    instr.opcZeros = 3;
+    instr.ClearSent();
     wnd->OnCommand(kIdmReset);
-    EXPECT_EQ(log->Entries(),
-              (std::vector<std::string>{"Reset", "QueryOpc", "QueryOpc", "QueryOpc", "QueryOpc"}));
+    // Then the main panel reads its settings back.
+    EXPECT_EQ(instr.Sent(), (Lines{"cmd *RST", "int *OPC?", "int *OPC?", "int *OPC?", "int *OPC?",
+                                   "str[256] ROUT:SEQ:DEF? AIN"}));
     EXPECT_FALSE(wnd->busy);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(wnd->TickPeriod(), CMainWnd::kTickPeriodMs);
 
-    instr->FailNext("QueryOpc");
+    instr.FailNext("*OPC?");
     // The report is answerable: normal cursor while it is shown.
     std::vector<bool> waitCursorAtBox;
-    SetMessageHandler([&](const std::string& text, MsgButtons) {
-        messages.push_back(text);
+    recorder.OnMessage([&](const std::string&) {
         waitCursorAtBox.push_back(QApplication::overrideCursor() != nullptr);
-        return MsgAnswer::Ok;
     });
     wnd->OnCommand(kIdmReset);
-    EXPECT_EQ(Messages(), std::vector<std::string>{ShellInstr::kFailText});
+    recorder.OnMessage({});
+    EXPECT_EQ(Messages(), std::vector<std::string>{RecordedInstr::kFailText});
     EXPECT_EQ(waitCursorAtBox, std::vector<bool>{false});
     EXPECT_FALSE(wnd->busy);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -205,21 +227,26 @@ TEST_F(MainWndTest, ResetWaitsForOperationCompleteAndReportsFailures) {
 }
 
 TEST_F(MainWndTest, SelfTestRunsOnAWorkerAndShowsItsResult) {
-    WhenShown<CSelfTestWaitDlg>([](CSelfTestWaitDlg*) {});
-    log->Clear();
+    // The worker's call is let go once the wait dialog shows.
+    instr.Hold("self_test");
+    WhenShown<CSelfTestWaitDlg>([this](CSelfTestWaitDlg*) {
+        ASSERT_TRUE(instr.WaitHeld());
+        instr.Release();
+    });
+    instr.ClearSent();
     wnd->OnCommand(kIdmSelfTest);
     EXPECT_EQ(Messages(), (std::vector<std::string>{kSelfTestConfirm, "+0 self test passed"}));
-    EXPECT_EQ(log->Entries(), (std::vector<std::string>{"SetTimeout 600000", "SelfTest",
-                                                        "SelfTest done", "SetTimeout 30000"}));
+    EXPECT_EQ(instr.Journal(),
+              (Lines{"timeOut 600000", "self_test", kSelfTestDone, "timeOut 30000"}));
     EXPECT_EQ(CMainWnd::SelfTestText(), "+0 self test passed");
 }
 
 TEST_F(MainWndTest, SelfTestConfirmationCancelledChangesNothing) {
-    answers.push_back(MsgAnswer::Cancel);
-    log->Clear();
+    recorder.AnswerNext(MsgAnswer::Cancel);
+    instr.ClearSent();
     wnd->OnCommand(kIdmSelfTest);
     EXPECT_EQ(Messages(), std::vector<std::string>{kSelfTestConfirm});
-    EXPECT_TRUE(log->Entries().empty());
+    EXPECT_TRUE(instr.Sent().empty());
     EXPECT_EQ(AsPan1Obj(app->mainPanel)->paused.load(), 0);
 }
 
@@ -245,11 +272,11 @@ TEST_F(MainWndTest, SelfTestFailureIsReportedWhileTheWaitDialogIsOpen) {
         });
     };
     answer();
-    instr->FailNext("SelfTest");
+    instr.FailNext("self_test");
     wnd->OnCommand(kIdmSelfTest);
     ASSERT_EQ(seen->size(), 3u);
     EXPECT_EQ((*seen)[0].text, kSelfTestConfirm);
-    EXPECT_EQ((*seen)[1].text, ShellInstr::kFailText);
+    EXPECT_EQ((*seen)[1].text, RecordedInstr::kFailText);
     EXPECT_TRUE((*seen)[1].onUiThread);
     EXPECT_TRUE((*seen)[1].waitDialogShown);
     EXPECT_EQ((*seen)[2].text, "Self Test Err");
@@ -260,26 +287,23 @@ TEST_F(MainWndTest, SelfTestFailureIsReportedWhileTheWaitDialogIsOpen) {
 // Escape clears the guard, sends a device clear and a reset; the worker goes
 // on, and exit waits for it before the instrument goes.
 TEST_F(MainWndTest, CancelledSelfTestWorkerIsAwaitedAtExit) {
-    instr->holdSelfTest = true;
+    instr.Hold("self_test");
     CMainWnd::SetSelfTestText("");
-    WhenShown<CSelfTestWaitDlg>([](CSelfTestWaitDlg* dlg) { dlg->reject(); });
+    CancelWhileTheWorkerIsInside();
     wnd->OnCommand(kIdmSelfTest);
-    const std::vector<std::string> afterCancel = log->Entries();
-    const std::vector<std::string> tail(afterCancel.end() - 4, afterCancel.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"SetInProgress 0", "DeviceClear", "Reset",
-                                              "SetTimeout 30000"}));
+    // The clear and reset got through while the worker is still inside its
+    // driver call: the cancel cleared the guard first.
+    const Lines afterCancel = instr.Journal();
+    ASSERT_GE(afterCancel.size(), 4u);
+    const Lines tail(afterCancel.end() - 4, afterCancel.end());
+    EXPECT_EQ(tail, (Lines{"self_test", "dcl", "cmd *RST", "timeOut 30000"}));
     EXPECT_EQ(Messages().back(), "");  // the worker has not said anything yet
-    EXPECT_EQ(log->Count("SelfTest done"), 0);
-    // Let the worker finish a little after the exit has begun.
-    std::thread release([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        instr->holdSelfTest = false;
-    });
+    // The worker finishes while the exit waits for it.
+    WhileAwaitingTheWorker([this] { instr.Release(); });
     app->CloseMainWindow();
-    release.join();
-    const std::vector<std::string> entries = log->Entries();
-    const auto done = std::find(entries.begin(), entries.end(), "SelfTest done");
-    const auto gone = std::find(entries.begin(), entries.end(), "~instrument");
+    const Lines entries = instr.Journal();
+    const auto done = std::find(entries.begin(), entries.end(), kSelfTestDone);
+    const auto gone = std::find(entries.begin(), entries.end(), RecordedInstr::kDestroyedNote);
     ASSERT_NE(done, entries.end());
     ASSERT_NE(gone, entries.end());
     EXPECT_LT(done, gone);
@@ -288,53 +312,51 @@ TEST_F(MainWndTest, CancelledSelfTestWorkerIsAwaitedAtExit) {
 // The cancel's clear ends the worker's self test with a failure whose status
 // the cancel's own calls have overwritten: no report of "success" follows.
 TEST_F(MainWndTest, CancelledSelfTestThatFailsAfterwardsReportsNoSuccess) {
-    instr->holdSelfTest = true;
-    instr->failSelfTestAfterHold = true;
+    instr.Hold("self_test");
+    instr.FailNext("self_test");  // once let go
+    instr.LoseNextFailureStatus();
     CMainWnd::SetSelfTestText("");
-    WhenShown<CSelfTestWaitDlg>([](CSelfTestWaitDlg* dlg) { dlg->reject(); });
+    CancelWhileTheWorkerIsInside();
     wnd->OnCommand(kIdmSelfTest);
-    instr->holdSelfTest = false;
+    instr.Release();
     app->CloseMainWindow();  // waits for the worker
-    EXPECT_EQ(log->Count("SelfTest done"), 1);
+    EXPECT_EQ(Noted(kSelfTestDone), 1);
     EXPECT_EQ(CMainWnd::SelfTestText(), "Self Test Err");
     EXPECT_EQ(Messages(), (std::vector<std::string>{kSelfTestConfirm, ""}));
 }
 
 TEST_F(MainWndTest, NextSelfTestWaitsForACancelledWorkerBeforeItTalksToTheInstrument) {
-    instr->holdSelfTest = true;
-    WhenShown<CSelfTestWaitDlg>([](CSelfTestWaitDlg* dlg) { dlg->reject(); });
+    instr.Hold("self_test");
+    CancelWhileTheWorkerIsInside();
     wnd->OnCommand(kIdmSelfTest);
-    log->Clear();
-    std::thread release([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        instr->holdSelfTest = false;
-    });
+    instr.ClearSent();
+    WhileAwaitingTheWorker([this] { instr.Release(); });
     wnd->OnCommand(kIdmSelfTest);
-    release.join();
-    const std::vector<std::string> entries = log->Entries();
+    const Lines entries = instr.Journal();
     ASSERT_GE(entries.size(), 2u);
-    EXPECT_EQ(entries[0], "SelfTest done") << "the old worker ended first";
-    EXPECT_EQ(entries[1], "SetTimeout 600000");
-    EXPECT_EQ(log->Count("SelfTest done"), 2);
+    EXPECT_EQ(entries[0], kSelfTestDone) << "the old worker ended first";
+    EXPECT_EQ(entries[1], "timeOut 600000");
+    EXPECT_EQ(instr.Count("self_test"), 1) << "the new worker ran its own";
 }
 
 // The close box while the next self test waits for a cancelled worker: the
 // wait runs inside the window, so the window must not go under it.
 TEST_F(MainWndTest, CloseBoxWhileAwaitingACancelledWorkerIsRefused) {
-    instr->holdSelfTest = true;
-    WhenShown<CSelfTestWaitDlg>([](CSelfTestWaitDlg* dlg) { dlg->reject(); });
+    instr.Hold("self_test");
+    CancelWhileTheWorkerIsInside();
     wnd->OnCommand(kIdmSelfTest);
-    std::thread release([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        instr->holdSelfTest = false;
-    });
+    instr.ClearSent();
     QPointer<CMainWnd> window(wnd);
-    QTimer::singleShot(50, wnd, [this] { wnd->close(); });
+    // The close box during the wait, then the worker finishes.
+    WhileAwaitingTheWorker([this] {
+        wnd->close();
+        instr.Release();
+    });
     wnd->OnCommand(kIdmSelfTest);
-    release.join();
     ASSERT_TRUE(window);
     EXPECT_EQ(app->mainWnd, wnd);
-    EXPECT_EQ(log->Count("SelfTest done"), 2);
+    EXPECT_EQ(Noted(kSelfTestDone), 1);
+    EXPECT_EQ(instr.Count("self_test"), 1) << "the next self test ran";
 }
 
 TEST_F(MainWndTest, HelpContentsOpensTheShippedContentsPage) {
@@ -374,11 +396,11 @@ TEST_F(MainWndTest, ANestedTickIsIgnored) {
 
 TEST_F(MainWndTest, FailureReportsSlowTheTimerDown) {
     EXPECT_EQ(wnd->TickPeriod(), CMainWnd::kTickPeriodMs);
-    ReportInstrStatus(ShellInstr::kFailStatus);
+    ReportInstrStatus(RecordedInstr::kFailStatus);
     EXPECT_EQ(wnd->TickPeriod(), CMainWnd::kSlowTickPeriodMs);
     // From a worker the change is handed to the window's thread.
     wnd->StartTickTimer(CMainWnd::kTickPeriodMs);
-    std::thread worker([] { ReportInstrStatus(ShellInstr::kFailStatus); });
+    std::thread worker([] { ReportInstrStatus(RecordedInstr::kFailStatus); });
     worker.join();
     EXPECT_TRUE(RunUntil([this] { return wnd->TickPeriod() == CMainWnd::kSlowTickPeriodMs; }));
 }

@@ -1,5 +1,5 @@
 // The panel dialog base and the guarded instrument call, in the running
-// program over the recording instrument.
+// program over the recorded instrument.
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -7,11 +7,11 @@
 #include "app/panel_dlg.h"
 #include "common/panel_color.h"
 #include "common/readout.h"
-#include "tests/app/shell_fixture.h"
+#include "running_app_fixture.h"
 
 namespace {
 
-using PanelDlgTest = ShellTest;
+using PanelDlgTest = RunningAppFixture;
 
 // The smallest panel dialog: a title line and one button.
 class CSampleDlg : public CPanelDlg {
@@ -40,12 +40,13 @@ TEST_F(PanelDlgTest, GuardedCallReportsAFailureAfterTheReleaseAndTellsTheCaller)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        messages.clear();
-        if (c.fail) instr->FailNext("Reset");
+        recorder.Clear();
+        if (c.fail) instr.FailNext("*RST");
+        CInstrObj* instrument = app->instrument.get();
         int afterReset = 0;
         std::vector<size_t> messagesAtRelease;
         auto op = [&] {
-            instr->Reset();
+            instrument->Reset();
             ++afterReset;
         };
         auto release = [&] { messagesAtRelease.push_back(Messages().size()); };
@@ -53,11 +54,11 @@ TEST_F(PanelDlgTest, GuardedCallReportsAFailureAfterTheReleaseAndTellsTheCaller)
             c.withRelease ? CPanelDlg::GuardedCall(op, release) : CPanelDlg::GuardedCall(op);
         EXPECT_EQ(done, !c.fail);
         EXPECT_EQ(afterReset, c.fail ? 0 : 1) << "the operation stops at the failure";
-        EXPECT_EQ(Messages(), c.fail ? std::vector<std::string>{ShellInstr::kFailText}
+        EXPECT_EQ(Messages(), c.fail ? std::vector<std::string>{RecordedInstr::kFailText}
                                      : std::vector<std::string>{});
         EXPECT_EQ(messagesAtRelease,
                   c.fail && c.withRelease ? std::vector<size_t>{0} : std::vector<size_t>{});
-        EXPECT_EQ(instr->TakeLastStatus(), 0) << "the status was taken for the report";
+        EXPECT_EQ(instrument->TakeLastStatus(), 0) << "the status was taken for the report";
     }
 }
 

@@ -14,7 +14,7 @@
 #include "instrument/discovery.h"
 #include "instrument/drv_instr_obj.h"
 #include "live_stack.h"
-#include "platform/message_box.h"
+#include "message_recorder.h"
 
 namespace {
 
@@ -27,7 +27,6 @@ protected:
     }
     void TearDown() override {
         app->CloseMainWindow();
-        SetMessageHandler(nullptr);
         unsetenv("K5830_DRIVER_LIBRARY");
         unsetenv("K5830_VISA_LIBRARY");
         unsetenv("K5830_VISA_RESOURCES");
@@ -41,17 +40,13 @@ protected:
 
     LiveStack stack;
     CSfpApp* app = nullptr;
+    MessageRecorder recorder;
 };
 
 TEST_F(StartupLiveTest, FindsTheSimulatedInstrumentAndRunsLive) {
     app->commandLine = "-R";  // upper case works: the line is lower-cased first
-    std::vector<std::string> said;
-    SetMessageHandler([&said](const std::string& text, MsgButtons) {
-        said.push_back(text);
-        return MsgAnswer::Ok;
-    });
     ASSERT_TRUE(app->InitInstance());
-    EXPECT_TRUE(said.empty());
+    EXPECT_TRUE(recorder.Messages().empty());
     ASSERT_NE(app->mainWnd, nullptr);
     EXPECT_NE(dynamic_cast<CDrvInstrObj*>(app->instrument.get()), nullptr);
     EXPECT_EQ(app->instrAddress, "VXI0::24");
@@ -68,16 +63,11 @@ TEST_F(StartupLiveTest, FindsTheSimulatedInstrumentAndRunsLive) {
 
 TEST_F(StartupLiveTest, InstrumentThatDoesNotAnswerMeansEmulation) {
     stack.Sim().Stop();
-    std::vector<std::string> said;
-    SetMessageHandler([&said](const std::string& text, MsgButtons) {
-        said.push_back(text);
-        return MsgAnswer::Ok;
-    });
     app->commandLine = "/a vxi0::24::instr";
     ASSERT_TRUE(app->InitInstance());
     ASSERT_NE(app->mainWnd, nullptr);
     // The driver refuses the session: emulation without a message.
-    EXPECT_TRUE(said.empty());
+    EXPECT_TRUE(recorder.Messages().empty());
     EXPECT_EQ(app->instrAddress, "EMULATED");
     EXPECT_EQ(app->instrSlot, kNoSlot);
     EXPECT_EQ(app->activeColour, kEmulatedColour);

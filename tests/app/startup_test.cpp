@@ -16,8 +16,8 @@
 #include "app/sfp_app.h"
 #include "instrument/discovery.h"
 #include "instrument/emul_instr_obj.h"
+#include "message_recorder.h"
 #include "panels/measure/pan1_obj.h"
-#include "platform/message_box.h"
 #include "tests/app/scripted_visa.h"
 
 namespace {
@@ -26,21 +26,20 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app = CSfpApp::Instance();
-        SetMessageHandler([this](const std::string& text, MsgButtons) {
+        recorder.OnMessage([this](const std::string&) {
             // What the operator could see when the box came up.
-            said.push_back(text);
             windowShown.push_back(app->mainWnd && app->mainWnd->isVisible());
-            return MsgAnswer::Ok;
         });
     }
     void TearDown() override {
         app->CloseMainWindow();
-        SetMessageHandler(nullptr);
         unsetenv("K5830_VISA_LIBRARY");
         unsetenv("K5830_DRIVER_LIBRARY");
     }
+    std::vector<std::string> Said() const { return recorder.Messages(); }
+
     CSfpApp* app = nullptr;
-    std::vector<std::string> said;
+    MessageRecorder recorder;
     std::vector<bool> windowShown;
 };
 
@@ -48,8 +47,8 @@ TEST_F(StartupTest, WithoutVisaTheProgramRunsEmulatedAndIsPlacedFromTheMainPanel
     setenv("K5830_VISA_LIBRARY", "/nonexistent/libvisa.so", 1);
     app->commandLine = "";
     ASSERT_TRUE(app->InitInstance());
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0],
+    ASSERT_EQ(Said().size(), 1u);
+    EXPECT_EQ(Said()[0],
               "'visa32.dll' could not be found, or is not installed.  Soft Front Panel will "
               "execute in emulation mode.");
     EXPECT_FALSE(windowShown[0]) << "the window stays hidden while the step runs";
@@ -78,8 +77,8 @@ TEST_F(StartupTest, DriverWithoutItsFunctionsEndsStartUp) {
     setenv("K5830_DRIVER_LIBRARY", REC_DRIVER_PARTIAL_PATH, 1);
     app->commandLine = "";
     EXPECT_FALSE(app->InitInstance());
-    EXPECT_EQ(said, std::vector<std::string>{"GetProcAddress Failure, kvd5830_32.dll is corrupt "
-                                             "or file acess is failing.  FATAL.."});
+    EXPECT_EQ(Said(), std::vector<std::string>{"GetProcAddress Failure, kvd5830_32.dll is corrupt "
+                                               "or file acess is failing.  FATAL.."});
     EXPECT_EQ(app->mainWnd, nullptr);
     EXPECT_TRUE(app->objects.empty()) << "no panel object is created";
     EXPECT_FALSE(app->instrument);
@@ -117,7 +116,7 @@ TEST_F(StartupTest, TheOperatorChoosesAmongTheCandidates) {
     EXPECT_EQ(app->instrAddress, "VXI0::32");
     EXPECT_EQ(app->instrSlot, 32);
     EXPECT_EQ(app->activeColour, kLiveColour);
-    EXPECT_TRUE(said.empty());
+    EXPECT_TRUE(Said().empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     app->CloseMainWindow();
     dlclose(visa);

@@ -15,7 +15,7 @@ target_sources(foundation_instr_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/emul_instr_obj_test.cpp
 )
 
-k5830_add_test(foundation_report_test LIBS k5830_core)
+k5830_add_test(foundation_report_test LIBS k5830_test_kit)
 target_sources(foundation_report_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/report_instr_status_test.cpp
 )

@@ -2,66 +2,29 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "instrument/instr_obj.h"
 #include "platform/beep.h"
 #include "platform/message_box.h"
+#include "recorded_instr.h"
 
 namespace {
 
-// Plays a scripted error queue and driver texts, and counts the reads.
-class CScriptedInstr : public CInstrObj {
-public:
-    struct Entry {
-        int32_t code;
-        std::string text;
-    };
-
-    const char* ErrorQuery(int32_t& code) override {
-        ++queueReads;
-        events->push_back("query");
-        if (queue.empty()) {
-            code = 0;
-            reply_ = "+0,\"No error\"";
-        } else {
-            code = queue.front().code;
-            reply_ = queue.front().text;
-            queue.pop_front();
-        }
-        return reply_.c_str();
-    }
-    const char* ErrorMessage(int32_t status) override {
-        auto it = texts.find(status);
-        if (it == texts.end()) return nullptr;
-        reply_ = it->second;
-        return reply_.c_str();
-    }
-
-    std::deque<Entry> queue;
-    std::map<int32_t, std::string> texts;
-    int queueReads = 0;
-    std::vector<std::string>* events = nullptr;
-
-private:
-    std::string reply_;
-};
-
+// The report over the recorded instrument: the boxes, beeps and timer hooks
+// are noted in its journal, so they show in order with its driver calls.
 class ReportInstrStatusTest : public ::testing::Test {
 protected:
-    ReportInstrStatusTest() {
-        instrument_.events = &events_;
+    ReportInstrStatusTest() : instrument_(instr_.MakeInstrument()) {
         previousMessage_ = SetMessageHandler([this](const std::string& text, MsgButtons buttons) {
-            events_.push_back(buttons == MsgButtons::Ok ? "box " + text : "box? " + text);
+            instr_.Note(buttons == MsgButtons::Ok ? "box " + text : "box? " + text);
             return MsgAnswer::Ok;
         });
-        previousBeep_ = SetBeepHandler([this] { events_.push_back("beep"); });
-        SetTimerStopHook([this] { events_.push_back("stop timer"); });
-        SetTimerSlowdownHook([this] { events_.push_back("timer 300"); });
-        SetReportInstrument(&instrument_);
+        previousBeep_ = SetBeepHandler([this] { instr_.Note("beep"); });
+        SetTimerStopHook([this] { instr_.Note("stop timer"); });
+        SetTimerSlowdownHook([this] { instr_.Note("timer 300"); });
+        SetReportInstrument(instrument_.get());
     }
     ~ReportInstrStatusTest() override {
         SetReportInstrument(nullptr);
@@ -70,9 +33,17 @@ protected:
         SetBeepHandler(previousBeep_);
         SetMessageHandler(previousMessage_);
     }
+    // The journal since the last call, notes without their mark.
+    std::vector<std::string> Events() {
+        std::vector<std::string> events = instr_.Journal();
+        instr_.ClearSent();
+        for (std::string& e : events)
+            if (e.rfind("# ", 0) == 0) e.erase(0, 2);
+        return events;
+    }
 
-    CScriptedInstr instrument_;
-    std::vector<std::string> events_;
+    RecordedInstr instr_;
+    std::unique_ptr<CInstrObj> instrument_;
 
 private:
     MessageHandler previousMessage_;
@@ -80,21 +51,22 @@ private:
 };
 
 TEST_F(ReportInstrStatusTest, QueuedErrorsEachGetABeepAndABox) {
-    instrument_.queue = {{-113, "-113,\"Undefined header\""}, {-222, "-222,\"Data out of range\""}};
+    // The driver's message text carries the code, as the instrument's does.
+    instr_.QueueError(-113, "-113,\"Undefined header\"");
+    instr_.QueueError(-222, "-222,\"Data out of range\"");
     ReportInstrStatus(kStatusErrorQueue);
     const std::vector<std::string> expected = {
         "stop timer",
-        "query",
+        "error_query",
         "beep",
         "box Instrument reports error: -113,\"Undefined header\"",
-        "query",
+        "error_query",
         "beep",
         "box Instrument reports error: -222,\"Data out of range\"",
-        "query",
+        "error_query",
         "timer 300",
     };
-    EXPECT_EQ(events_, expected);
-    EXPECT_EQ(instrument_.queueReads, 3);
+    EXPECT_EQ(Events(), expected);
 }
 
 TEST_F(ReportInstrStatusTest, EachStatusGetsItsReport) {
@@ -105,19 +77,24 @@ TEST_F(ReportInstrStatusTest, EachStatusGetsItsReport) {
     };
     const int32_t kDriverStatus = static_cast<int32_t>(0xBFFF0011u);
     const std::vector<Case> cases = {
-        {"empty queue", kStatusErrorQueue, {"stop timer", "query", "timer 300"}},
+        {"empty queue", kStatusErrorQueue, {"stop timer", "error_query", "timer 300"}},
         {"reentrant", kStatusReentrant, {"stop timer", "box Reentrant", "timer 300"}},
         {"time-out", kStatusTimeout, {"stop timer", "box Time Out !", "timer 300"}},
-        {"driver text", kDriverStatus, {"stop timer", "box Insufficient location", "timer 300"}},
-        {"text with a percent", 5, {"stop timer", "box 100% %s %d", "timer 300"}},
-        {"no driver text", -7, {"stop timer", "timer 300"}},
-        {"success without text", 0, {"stop timer", "timer 300"}},
+        {"driver text",
+         kDriverStatus,
+         {"stop timer", "error_message -1073807343", "box Insufficient location", "timer 300"}},
+        {"text with a percent",
+         5,
+         {"stop timer", "error_message 5", "box 100% %s %d", "timer 300"}},
+        {"no driver text", -7, {"stop timer", "error_message -7", "timer 300"}},
+        {"success without text", 0, {"stop timer", "error_message 0", "timer 300"}},
     };
-    instrument_.texts = {{kDriverStatus, "Insufficient location"}, {5, "100% %s %d"}};
+    instr_.Answer("error_message " + std::to_string(kDriverStatus), "Insufficient location");
+    instr_.Answer("error_message 5", "100% %s %d");
     for (const Case& c : cases) {
-        events_.clear();
+        Events();
         ReportInstrStatus(c.status);
-        EXPECT_EQ(events_, c.events) << c.name;
+        EXPECT_EQ(Events(), c.events) << c.name;
     }
 }
 
@@ -126,7 +103,7 @@ TEST_F(ReportInstrStatusTest, WithoutInstrumentOrHooksOnlyFixedMessagesShow) {
     SetTimerStopHook(nullptr);
     SetTimerSlowdownHook(nullptr);
     for (int32_t status : {kStatusErrorQueue, kStatusTimeout, 42}) ReportInstrStatus(status);
-    EXPECT_EQ(events_, std::vector<std::string>{"box Time Out !"});
+    EXPECT_EQ(Events(), std::vector<std::string>{"box Time Out !"});
 }
 
 }  // namespace

@@ -11,37 +11,7 @@
 #include <vector>
 
 #include "instrument/drv_instr_obj.h"
-#include "platform/shared_library.h"
-#include "recording_driver.h"
-
-// The control functions of one loaded copy of the recording library.
-class RecordingDriver {
-public:
-    explicit RecordingDriver(const char* path);
-
-    void Reset() const { reset_(); }
-    void Script(const std::string& call, const std::string& reply, int32_t status = 0) const {
-        scriptReply_(call.c_str(), reply.c_str(), status);
-    }
-    std::vector<std::string> Calls() const;
-    std::vector<uint32_t> Sessions() const;
-    void BlockNext() const { blockNext_(); }
-    bool WaitBlocked(int32_t timeoutMs = 5000) const { return waitBlocked_(timeoutMs) != 0; }
-    void Release() const { release_(); }
-    int32_t MaxConcurrent() const { return maxConcurrent_(); }
-
-private:
-    SharedLibrary library_;
-    RecResetFn reset_ = nullptr;
-    RecScriptReplyFn scriptReply_ = nullptr;
-    RecCallCountFn callCount_ = nullptr;
-    RecCallFn call_ = nullptr;
-    RecCallSessionFn callSession_ = nullptr;
-    RecBlockNextFn blockNext_ = nullptr;
-    RecWaitBlockedFn waitBlocked_ = nullptr;
-    RecReleaseFn release_ = nullptr;
-    RecMaxConcurrentFn maxConcurrent_ = nullptr;
-};
+#include "recording_driver_client.h"
 
 // Loads path and makes the instrument over it (raises InstrFailure as the
 // constructor does).

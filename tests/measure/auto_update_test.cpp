@@ -22,10 +22,6 @@ protected:
         ASSERT_TRUE(CMainWnd::autoUpdateOn.load());
         App()->mainWnd->OnCommand(kIdmAutoUpdate);
     }
-    void TearDown() override {
-        CMainWnd::autoUpdateOn = false;
-        Pan1Fixture::TearDown();
-    }
     // Ticks until the grid has been drawn from a reader n more times.
     bool DrawnMore(long long n) {
         const long long target = dlg->GridDrawCount() + n;
@@ -48,13 +44,13 @@ TEST_F(AutoUpdateTest, RunsDrawsAndStops) {
     EXPECT_FALSE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
     EXPECT_TRUE(Button(Pan1DlgIds::kTrigger)->isEnabled());
     EXPECT_EQ(panel->readingsBlank, 0);
-    EXPECT_EQ(instr->CountOf("Initiate"), 1);
+    EXPECT_EQ(instr.Count("cmd INIT"), 1);
 
     ASSERT_TRUE(DrawnMore(3));
     EXPECT_EQ(Cells(), ExpectedCells(10));
     // Each reading re-initiates: one start plus one per reader.
-    EXPECT_GE(instr->CountOf("Initiate"), 4);
-    EXPECT_GE(instr->CountOf("ReadCvt 10,10"), 3);
+    EXPECT_GE(instr.Count("cmd INIT"), 4);
+    EXPECT_GE(instr.Count("readCVT 10 10"), 3);
 
     // A base entered meanwhile blanks the cells until the next reader
     // brings readings of it.
@@ -66,22 +62,24 @@ TEST_F(AutoUpdateTest, RunsDrawsAndStops) {
     ASSERT_TRUE(DrawnMore(2));
     EXPECT_EQ(Cells(), ExpectedCells(300));
 
+    // A measurement is under way when the cycle stops: it is aborted.
+    instr.waitOnInitiate = true;
+    instr.measuring = true;
     TurnOff();
-    const int aborts = instr->CountOf("Abort");
+    const int aborts = instr.Count("cmd ABORT");
     TickNow();
     ExpectStopped();
-    EXPECT_GE(instr->CountOf("Abort"), aborts + 1);
+    EXPECT_GE(instr.Count("cmd ABORT"), aborts + 1);
     const long long drawn = dlg->GridDrawCount();
     for (int i = 0; i < 5; ++i) TickNow();
     EXPECT_EQ(dlg->GridDrawCount(), drawn);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(AutoUpdateTest, HeldMeasurementWaitsForTheSoftwareTrigger) {
-    Start([](RecordingInstr& r) {
-        r.trigSource = "HOLD";
-        r.waitOnInitiate = true;
-    });
+    instr.Answer("TRIG:SOUR?", "HOLD");
+    instr.waitOnInitiate = true;
+    Start();
     TurnOn();
     TickNow();  // initiates: the instrument now waits for its trigger
     TickNow();  // starts the reader
@@ -90,10 +88,10 @@ TEST_F(AutoUpdateTest, HeldMeasurementWaitsForTheSoftwareTrigger) {
     for (int i = 0; i < 5; ++i) TickNow();
     EXPECT_EQ(dlg->GridDrawCount(), drawn);
     EXPECT_EQ(panel->readerState.load(), kReaderWaiting);
-    EXPECT_EQ(instr->CountOf("ReadCvt 10,10"), 0);
+    EXPECT_EQ(instr.Count("readCVT 10 10"), 0);
 
     QTest::mouseClick(Button(Pan1DlgIds::kTrigger), Qt::LeftButton);
-    EXPECT_EQ(instr->CountOf("TrigImmediate"), 1);
+    EXPECT_EQ(instr.Count("cmd TRIG:IMM"), 1);
     ASSERT_TRUE(DrawnMore(1));
     EXPECT_EQ(Cells(), ExpectedCells(10));
 
@@ -102,26 +100,26 @@ TEST_F(AutoUpdateTest, HeldMeasurementWaitsForTheSoftwareTrigger) {
     TurnOff();
     TickNow();
     ExpectStopped();
-    EXPECT_EQ(instr->measuring.load(), false);
+    EXPECT_EQ(instr.measuring.load(), false);
 }
 
 TEST_F(AutoUpdateTest, ReaderFailureIsReportedOnceAndTheCycleGoesOn) {
     Start();
     TurnOn();
     ASSERT_TRUE(DrawnMore(1));
-    instr->FailNext("ReadCvt");
+    instr.FailNext("readCVT");
     ASSERT_TRUE(DrawnMore(2));
-    EXPECT_EQ(MessageCount(RecordingInstr::kFailText), 1);
+    EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
     EXPECT_EQ(App()->readingState.load(), kAutoUpdateRunning);
     EXPECT_FALSE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
 }
 
 TEST_F(AutoUpdateTest, FailureOnTheInterfaceSideStopsTheCycle) {
     Start();
-    instr->FailNext("GetOperCondition");
+    instr.FailNext("STAT:OPER:COND?");
     TurnOn();
     TickNow();
-    EXPECT_EQ(MessageCount(RecordingInstr::kFailText), 1);
+    EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
     ExpectStopped();
 }
 
@@ -132,9 +130,9 @@ TEST_F(AutoUpdateTest, PanelSwitchPausesAndReturningRestarts) {
     App()->mainWnd->OnCommand(kIdmStatus);  // pauses the cycle and shows the other panel
     EXPECT_EQ(panel->Dlg(), nullptr);
     EXPECT_EQ(panel->paused.load(), 1);
-    const int reads = instr->CountOf("ReadCvt 10,10");
+    const int reads = instr.Count("readCVT 10 10");
     for (int i = 0; i < 5; ++i) TickNow();
-    EXPECT_EQ(instr->CountOf("ReadCvt 10,10"), reads);  // nothing without the dialog
+    EXPECT_EQ(instr.Count("readCVT 10 10"), reads);  // nothing without the dialog
 
     App()->mainWnd->OnCommand(kIdmMainPanel);
     dlg = panel->Dlg();
@@ -144,11 +142,12 @@ TEST_F(AutoUpdateTest, PanelSwitchPausesAndReturningRestarts) {
     TickNow();
     EXPECT_EQ(App()->readingState.load(), kAutoUpdateRunning);
     ASSERT_TRUE(DrawnMore(1));
-    EXPECT_GT(instr->CountOf("ReadCvt 10,10"), reads);
+    EXPECT_GT(instr.Count("readCVT 10 10"), reads);
 }
 
 TEST_F(AutoUpdateTest, StoppedWhileAnotherPanelIsShown) {
-    Start([](RecordingInstr& r) { r.waitOnInitiate = true; });
+    instr.waitOnInitiate = true;
+    Start();
     TurnOn();
     TickNow();
     TickNow();
@@ -157,10 +156,13 @@ TEST_F(AutoUpdateTest, StoppedWhileAnotherPanelIsShown) {
     EXPECT_EQ(panel->readerState.load(), kReaderNone);
     TurnOff();
     EXPECT_EQ(App()->readingState.load(), kAutoUpdateStop);
-    const int aborts = instr->CountOf("Abort");
+    // The reader aborted as it stopped; the instrument measures again (an
+    // external start) and the stop aborts that too.
+    instr.measuring = true;
+    const int aborts = instr.Count("cmd ABORT");
     TickNow();  // stops without the dialog
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
-    EXPECT_EQ(instr->CountOf("Abort"), aborts + 1);
+    EXPECT_EQ(instr.Count("cmd ABORT"), aborts + 1);
 
     // Back on the main panel nothing restarts and the buttons are idle.
     App()->mainWnd->OnCommand(kIdmMainPanel);
@@ -168,23 +170,27 @@ TEST_F(AutoUpdateTest, StoppedWhileAnotherPanelIsShown) {
     ASSERT_NE(dlg, nullptr);
     TickNow();
     ExpectStopped();
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(AutoUpdateTest, ClosingWithAReaderRunningLeavesNoThread) {
-    Start([](RecordingInstr& r) { r.waitOnInitiate = true; });
+    instr.waitOnInitiate = true;
+    Start();
     TurnOn();
     TickNow();
     TickNow();
     ASSERT_TRUE(WaitReader(kReaderWaiting));
     // Destroying the panel object stops the waiting reader, which aborts,
     // and joins it before the instrument goes.
-    const int aborts = RecordingInstr::abortsEver.load();
+    const int aborts = instr.Count("cmd ABORT");
     CMainWnd::autoUpdateOn = false;
     App()->readingState = kReadingIdle;
     App()->CloseMainWindow();
-    started = false;  // closed here already
-    EXPECT_EQ(RecordingInstr::abortsEver.load(), aborts + 1);
+    // The recording outlives the instrument: the abort came before it went.
+    const Lines journal = instr.Journal();
+    EXPECT_EQ(instr.Count("cmd ABORT"), aborts + 1);
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.back(), RecordedInstr::kDestroyedNote);
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ protected:
         StartWith(std::unique_ptr<CInstrObj>(live));
     }
     void TearDown() override {
-        CMainWnd::autoUpdateOn = false;
         Pan1Fixture::TearDown();
         stack.reset();
     }
@@ -77,7 +76,7 @@ TEST_F(LiveAutoUpdateTest, ImmediateTriggerReadsAndStops) {
     EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
     EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
     EXPECT_EQ(live->GetOperCondition() & kMeasuringBit, 0);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Messages().empty());
 
     // The main panel's command window talks to the same instrument.
     auto* command = Control<QLineEdit>(Pan1DlgIds::kCommand);
@@ -121,7 +120,7 @@ TEST_F(LiveAutoUpdateTest, HeldMeasurementTriggeredFromThePanel) {
     EXPECT_EQ(panel->readerState.load(), kReaderNone);
     EXPECT_GE(Logged("ABORT"), 1);
     EXPECT_EQ(live->GetOperCondition() & kMeasuringBit, 0);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(LiveAutoUpdateTest, SingleReadingThroughTheTriggerWait) {
@@ -155,7 +154,7 @@ TEST_F(LiveAutoUpdateTest, SingleReadingThroughTheTriggerWait) {
     command->setText("*IDN?");
     QTest::keyClick(command, Qt::Key_Return);
     EXPECT_FALSE(dlg->findChild<CReadout*>(QString::number(Pan1DlgIds::kResponse))->Text().empty());
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(LiveAutoUpdateTest, LostInstrumentIsReportedOncePerReaderAndTheCycleGoesOn) {
@@ -167,16 +166,16 @@ TEST_F(LiveAutoUpdateTest, LostInstrumentIsReportedOncePerReaderAndTheCycleGoesO
     ASSERT_TRUE(WaitReader(kReaderWaiting));
     stack->Sim().Stop();
     ASSERT_TRUE(WaitReader(kReaderFailed, 40000));
-    EXPECT_TRUE(messages.empty());  // the reader shows nothing itself
-    TickNow();                      // reports the failure
-    const size_t reported = messages.size();
+    EXPECT_TRUE(Messages().empty());  // the reader shows nothing itself
+    TickNow();                        // reports the failure
+    const size_t reported = Messages().size();
     EXPECT_GE(reported, 1u);
     EXPECT_EQ(panel->readerState.load(), kReaderNone);
     EXPECT_EQ(App()->readingState.load(), kAutoUpdateRunning);
     TickNow();  // starts the next reader
     EXPECT_NE(panel->readerState.load(), kReaderNone);
     ASSERT_TRUE(WaitReader(kReaderFailed, 40000));
-    EXPECT_EQ(messages.size(), reported);  // nothing until the next tick
+    EXPECT_EQ(Messages().size(), reported);  // nothing until the next tick
 }
 
 }  // namespace

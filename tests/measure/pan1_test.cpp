@@ -29,44 +29,43 @@ TEST_F(Pan1Test, SingleReadingFollowsTheTriggerSource) {
     Start();
     for (const SourceCase& c : cases) {
         SCOPED_TRACE(c.source);
-        instr->trigSource = c.source;
-        instr->waitOnInitiate = c.waitsForTrigger;
-        instr->ClearCalls();
+        instr.Answer("TRIG:SOUR?", c.source);
+        instr.waitOnInitiate = c.waitsForTrigger;
+        instr.ClearSent();
         QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
 
         EXPECT_EQ(App()->readingState.load(), kReadingSingle);
         EXPECT_FALSE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
         EXPECT_EQ(Button(Pan1DlgIds::kTrigger)->isEnabled(), c.triggerEnabled);
-        EXPECT_EQ(instr->CountOf("Initiate"), 1);
+        EXPECT_EQ(instr.Count("cmd INIT"), 1);
 
         TickNow();
         if (c.waitsForTrigger) {
             ASSERT_NE(panel->trigWaitDlg, nullptr);
             EXPECT_TRUE(panel->trigWaitDlg->isVisible());
-            EXPECT_EQ(instr->CountOf("ReadCvt 10,10"), 0);
+            EXPECT_EQ(instr.Count("readCVT 10 10"), 0);
             if (c.triggerEnabled) {
                 QTest::mouseClick(Button(Pan1DlgIds::kTrigger), Qt::LeftButton);
-                EXPECT_EQ(instr->CountOf("TrigImmediate"), 1);
+                EXPECT_EQ(instr.Count("cmd TRIG:IMM"), 1);
             } else {
-                instr->measuring = false;  // an external trigger arrives
+                instr.measuring = false;  // an external trigger arrives
             }
             TickNow();
         }
         EXPECT_EQ(panel->trigWaitDlg, nullptr);
-        EXPECT_EQ(instr->CountOf("ReadCvt 10,10"), 1);
+        EXPECT_EQ(instr.Count("readCVT 10 10"), 1);
         EXPECT_EQ(Cells(), ExpectedCells(10));
         EXPECT_EQ(App()->readingState.load(), kReadingIdle);
         EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
         EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
     }
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(Pan1Test, AbortInTheTriggerWaitAbortsAndCloses) {
-    Start([](RecordingInstr& r) {
-        r.trigSource = "HOLD";
-        r.waitOnInitiate = true;
-    });
+    instr.Answer("TRIG:SOUR?", "HOLD");
+    instr.waitOnInitiate = true;
+    Start();
     QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
     TickNow();
     ASSERT_NE(panel->trigWaitDlg, nullptr);
@@ -80,24 +79,23 @@ TEST_F(Pan1Test, AbortInTheTriggerWaitAbortsAndCloses) {
     TickNow();
 
     EXPECT_EQ(panel->trigWaitDlg, nullptr);
-    EXPECT_EQ(instr->CountOf("Abort"), 1);
-    EXPECT_EQ(instr->CountOf("ReadCvt 10,10"), 0);
+    EXPECT_EQ(instr.Count("cmd ABORT"), 1);
+    EXPECT_EQ(instr.Count("readCVT 10 10"), 0);
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
     EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
     EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
     TickNow();
-    EXPECT_EQ(instr->CountOf("Abort"), 1);
+    EXPECT_EQ(instr.Count("cmd ABORT"), 1);
 }
 
 TEST_F(Pan1Test, AbortAfterTheMeasurementEndedLeavesThePanelReady) {
-    Start([](RecordingInstr& r) {
-        r.trigSource = "HOLD";
-        r.waitOnInitiate = true;
-    });
+    instr.Answer("TRIG:SOUR?", "HOLD");
+    instr.waitOnInitiate = true;
+    Start();
     QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
-    instr->measuring = false;  // the trigger came just before the abort
+    instr.measuring = false;  // the trigger came just before the abort
     dlg->AbortReading();
-    EXPECT_EQ(instr->CountOf("Abort"), 0);
+    EXPECT_EQ(instr.Count("cmd ABORT"), 0);
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
     EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
     EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
@@ -105,25 +103,26 @@ TEST_F(Pan1Test, AbortAfterTheMeasurementEndedLeavesThePanelReady) {
 
 TEST_F(Pan1Test, FailingCvtReadIsReportedAndRetriedOnTheNextTick) {
     Start();
-    instr->FailNext("ReadCvt");
+    instr.FailNext("readCVT");
     QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
     TickNow();
-    EXPECT_EQ(MessageCount(RecordingInstr::kFailText), 1);
+    EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
     EXPECT_EQ(App()->readingState.load(), kReadingSingle);
     EXPECT_EQ(Cells(), std::vector<std::string>(10, "9.91e+37"));
 
     TickNow();
-    EXPECT_EQ(instr->CountOf("ReadCvt 10,10"), 2);
+    EXPECT_EQ(instr.Count("readCVT 10 10"), 2);
     EXPECT_EQ(Cells(), ExpectedCells(10));
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
-    EXPECT_EQ(MessageCount(RecordingInstr::kFailText), 1);
+    EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
 }
 
 TEST_F(Pan1Test, FailingTakeReadingRestoresTheButtons) {
-    Start([](RecordingInstr& r) { r.trigSource = "HOLD"; });
-    instr->FailNext("Initiate");
+    instr.Answer("TRIG:SOUR?", "HOLD");
+    Start();
+    instr.FailNext("cmd INIT");
     QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
-    EXPECT_EQ(MessageCount(RecordingInstr::kFailText), 1);
+    EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
     EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
     EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
@@ -135,56 +134,54 @@ TEST_F(Pan1Test, ClickInTheGridTakesAReadingOnlyWhileTheButtonIsEnabled) {
     const QRect grid = dlg->GridRect();
     ASSERT_FALSE(grid.isNull());
     QTest::mouseClick(dlg, Qt::LeftButton, {}, QPoint(grid.left() - 2, grid.top() - 2));
-    EXPECT_EQ(instr->CountOf("Initiate"), 0);
+    EXPECT_EQ(instr.Count("cmd INIT"), 0);
     QTest::mouseClick(dlg, Qt::LeftButton, {}, grid.center());
-    EXPECT_EQ(instr->CountOf("Initiate"), 1);
+    EXPECT_EQ(instr.Count("cmd INIT"), 1);
     EXPECT_EQ(App()->readingState.load(), kReadingSingle);
-    instr->measuring = true;  // pending reading; the button is disabled now
+    instr.measuring = true;  // pending reading; the button is disabled now
     QTest::mouseDClick(dlg, Qt::LeftButton, {}, grid.center());
-    EXPECT_EQ(instr->CountOf("GetTrigSource"), 1);
+    EXPECT_EQ(instr.Count("TRIG:SOUR?"), 1);
 }
 
 TEST_F(Pan1Test, FailingTriggerIsReportedWithTheReaderLockFree) {
     Start();
-    instr->measuring = true;
-    instr->FailNext("TrigImmediate");
+    instr.measuring = true;
+    instr.FailNext("cmd TRIG:IMM");
     bool lockFreeDuringReport = false;
-    SetMessageHandler([&](const std::string& text, MsgButtons) {
-        messages.push_back(text);
+    recorder.OnMessage([&](const std::string&) {
         if (panel->readerLock.try_lock()) {
             lockFreeDuringReport = true;
             panel->readerLock.unlock();
         }
-        return MsgAnswer::Ok;
     });
     QTest::mouseClick(Button(Pan1DlgIds::kTrigger), Qt::LeftButton);  // disabled: nothing
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Messages().empty());
     dlg->TriggerNow();
-    EXPECT_EQ(MessageCount(RecordingInstr::kFailText), 1);
+    EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
     EXPECT_TRUE(lockFreeDuringReport);
     EXPECT_EQ(dlg->triggerBusy, 0);
-    SetMessageHandler({});  // the recorder above refers to this test's locals
+    recorder.OnMessage({});  // the hook above refers to this test's locals
 }
 
 TEST_F(Pan1Test, TriggerWithNothingPendingSendsNothing) {
     Start();
     dlg->TriggerNow();
-    EXPECT_EQ(instr->CountOf("TrigImmediate"), 0);
-    instr->measuring = true;
+    EXPECT_EQ(instr.Count("cmd TRIG:IMM"), 0);
+    instr.measuring = true;
     dlg->TriggerNow();
-    EXPECT_EQ(instr->CountOf("TrigImmediate"), 1);
+    EXPECT_EQ(instr.Count("cmd TRIG:IMM"), 1);
 }
 
 TEST_F(Pan1Test, ReadingWaitsOutTheGuardAfterItsStart) {
     Start();
     QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
-    instr->ClearCalls();
+    instr.ClearSent();
     panel->Tick();  // within 75 ms of the initiate: nothing is asked
-    EXPECT_TRUE(instr->Calls().empty());
+    EXPECT_TRUE(instr.Sent().empty());
     EXPECT_EQ(App()->readingState.load(), kReadingSingle);
     panel->lastStartTick = GetTickCount() - CPan1Obj::kGuardMs;
     panel->Tick();
-    EXPECT_EQ(instr->CountOf("ReadCvt 10,10"), 1);
+    EXPECT_EQ(instr.Count("readCVT 10 10"), 1);
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
 }
 
@@ -195,7 +192,7 @@ TEST_F(Pan1Test, EmulatedInstrumentReadsOverRange) {
     TickNow();
     EXPECT_EQ(Cells(), std::vector<std::string>(10, "9.91e+37"));
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 struct PlacementCase {
@@ -247,7 +244,7 @@ TEST_F(Pan1Test, BaseFieldAcceptsTenToFiveHundredTwo) {
     ASSERT_NE(caption, nullptr);
     for (const BaseCase& c : cases) {
         SCOPED_TRACE(c.text);
-        messages.clear();
+        recorder.Clear();
         panel->readingsBlank = 0;
         base->setFocus();
         base->setText(c.text);
@@ -263,52 +260,45 @@ TEST_F(Pan1Test, BaseFieldAcceptsTenToFiveHundredTwo) {
     // The next reading reads from the new base.
     QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
     TickNow();
-    EXPECT_EQ(instr->CountOf("ReadCvt 37,10"), 1);
+    EXPECT_EQ(instr.Count("readCVT 37 10"), 1);
     EXPECT_EQ(Cells(), ExpectedCells(37));
 }
 
 TEST_F(Pan1Test, BaseMovedWhileAReadingWaitsShowsTheNewBase) {
-    Start([](RecordingInstr& r) {
-        r.trigSource = "HOLD";
-        r.waitOnInitiate = true;
-    });
+    instr.Answer("TRIG:SOUR?", "HOLD");
+    instr.waitOnInitiate = true;
+    Start();
     QTest::mouseClick(Button(Pan1DlgIds::kTakeReading), Qt::LeftButton);
     TickNow();
-    auto* base = Control<QLineEdit>(Pan1DlgIds::kBase);
-    base->setFocus();
-    base->setText("120");
-    QTest::keyClick(base, Qt::Key_Return);
+    Enter(Pan1DlgIds::kBase, "120");
     EXPECT_EQ(Cells(), std::vector<std::string>(10, ""));  // blank until the reading
     QTest::mouseClick(Button(Pan1DlgIds::kTrigger), Qt::LeftButton);
     TickNow();
-    EXPECT_EQ(instr->CountOf("ReadCvt 120,10"), 1);
+    EXPECT_EQ(instr.Count("readCVT 120 10"), 1);
     EXPECT_EQ(Cells(), ExpectedCells(120));
 }
 
 TEST_F(Pan1Test, EnterInTheScanListSendsItAndKeepsIt) {
     Start();
-    auto* scan = Control<QLineEdit>(Pan1DlgIds::kScanList);
-    scan->setFocus();
-    scan->setText("100:107");
-    QTest::keyClick(scan, Qt::Key_Return);
-    EXPECT_EQ(instr->CountOf("SetScanList 100:107"), 1);
+    Enter(Pan1DlgIds::kScanList, "100:107");
+    EXPECT_EQ(instr.Count("cmd ROUT:SEQ:DEF (@100:107)"), 1);
     EXPECT_EQ(panel->scanListText, "100:107");
-    scan->setText("");
-    QTest::keyClick(scan, Qt::Key_Return);
-    EXPECT_EQ(instr->CountOf("SetScanList 100:107"), 1);  // an empty list is not sent
-    EXPECT_EQ(instr->Calls().back().rfind("SetScanList", 0), 0u);
+    Enter(Pan1DlgIds::kScanList, "");
+    EXPECT_EQ(instr.Count("cmd ROUT:SEQ:DEF (@100:107)"), 1);  // an empty list is not sent
+    EXPECT_EQ(instr.Sent().back(), "cmd ROUT:SEQ:DEF (@100:107)");
 }
 
 TEST_F(Pan1Test, SynchronizeReadsTheScanListBack) {
-    Start([](RecordingInstr& r) { r.replies["ROUT:SEQ:DEF? AIN"] = "(@100:103)"; });
+    instr.Answer("ROUT:SEQ:DEF? AIN", "(@100:103)");
+    Start();
     panel->Synchronize();
     EXPECT_EQ(Control<QLineEdit>(Pan1DlgIds::kScanList)->text(), "(@100:103)");
     EXPECT_EQ(panel->scanListText, "(@100:103)");
     // A failing read keeps the text.
-    instr->FailNext("QueryString");
+    instr.FailNext("ROUT:SEQ:DEF? AIN");
     panel->Synchronize();
     EXPECT_EQ(panel->scanListText, "(@100:103)");
-    EXPECT_EQ(MessageCount(RecordingInstr::kFailText), 1);
+    EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
 }
 
 struct CommandCase {
@@ -320,39 +310,41 @@ struct CommandCase {
 
 TEST_F(Pan1Test, CommandWindowSendsQueriesAndCommands) {
     const CommandCase cases[] = {
-        {"*IDN?", "QueryString *IDN?", "TREVALK,K5830,0,A.01", false},
-        {"*RST", "SendCommand *RST", "", false},
-        {"   ", "SendCommand    ", "", false},              // blanks are not empty
-        {"SYST:ERR?", "QueryString SYST:ERR?", "", false},  // no reply shows empty
-        {"DIAG:TEST \"a?b\"", "QueryString DIAG:TEST \"a?b\"", "", false},
-        {"BAD", "SendCommand BAD", "ERROR sending command", true},
+        {"*IDN?", "str[256] *IDN?", "TREVALK,K5830,0,A.01", false},
+        {"*RST", "cmd *RST", "", false},
+        {"   ", "cmd    ", "", false},                   // blanks are not empty
+        {"SYST:ERR?", "str[256] SYST:ERR?", "", false},  // no reply shows empty
+        {"DIAG:TEST \"a?b\"", "str[256] DIAG:TEST \"a?b\"", "", false},
+        {"BAD", "cmd BAD", "ERROR sending command", true},
         {"", nullptr, "ERROR sending command", false},  // empty: box keeps its text
     };
-    Start([](RecordingInstr& r) { r.replies["*IDN?"] = "TREVALK,K5830,0,A.01"; });
+    instr.Answer("str[256] *IDN?", "TREVALK,K5830,0,A.01");
+    Start();
     auto* command = Control<QLineEdit>(Pan1DlgIds::kCommand);
     auto* response = dlg->findChild<CReadout*>(QString::number(Pan1DlgIds::kResponse));
     ASSERT_NE(response, nullptr);
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.text);
-        instr->ClearCalls();
-        messages.clear();
-        if (c.fails) instr->FailNext("SendCommand");
+        instr.ClearSent();
+        recorder.Clear();
+        if (c.fails) instr.FailNext("cmd BAD");
         command->setFocus();
         command->setText(c.text);
         QTest::keyClick(command, Qt::Key_Return);
-        EXPECT_EQ(instr->CountOf(c.expectedCall ? c.expectedCall : ""), c.expectedCall ? 1 : 0);
-        if (!c.expectedCall) {
-            EXPECT_EQ(instr->CountOf("SendCommand"), 0);
+        // One command or query at most; a failure's report reads its text too.
+        EXPECT_EQ(instr.Count("cmd") + instr.Count("str[256]"), c.expectedCall ? 1 : 0);
+        if (c.expectedCall) {
+            EXPECT_EQ(instr.Count(c.expectedCall), 1);
         }
         EXPECT_EQ(response->Text(), c.response);
         EXPECT_EQ(command->text(), c.text);  // left in place for resending
-        EXPECT_EQ(MessageCount(RecordingInstr::kFailText), c.fails ? 1 : 0);
+        EXPECT_EQ(MessageCount(RecordedInstr::kFailText), c.fails ? 1 : 0);
     }
     // Enter twice sends twice.
     command->setText("*CLS");
     QTest::keyClick(command, Qt::Key_Return);
     QTest::keyClick(command, Qt::Key_Return);
-    EXPECT_EQ(instr->CountOf("SendCommand *CLS"), 2);
+    EXPECT_EQ(instr.Count("cmd *CLS"), 2);
     EXPECT_EQ(command->maxLength(), 255);
 }
 
@@ -364,13 +356,13 @@ TEST_F(Pan1Test, EnterInTheCommandFieldAlsoMovesTheBase) {
     command->setText("*RST");
     QTest::keyClick(command, Qt::Key_Return);
     EXPECT_EQ(panel->cvtBase.load(), 200);
-    EXPECT_EQ(instr->CountOf("SendCommand *RST"), 1);
+    EXPECT_EQ(instr.Count("cmd *RST"), 1);
     // An invalid base is reported and the command still goes out.
     Control<QLineEdit>(Pan1DlgIds::kBase)->setText("600");
     QTest::keyClick(command, Qt::Key_Return);
     EXPECT_EQ(MessageCount(LoadString(117)), 1);
     EXPECT_EQ(panel->cvtBase.load(), 200);
-    EXPECT_EQ(instr->CountOf("SendCommand *RST"), 2);
+    EXPECT_EQ(instr.Count("cmd *RST"), 2);
 }
 
 TEST_F(Pan1Test, EscapeLeavesThePanelShown) {
@@ -414,10 +406,9 @@ TEST_F(Pan1Test, SlotShownOnlyBelow32000) {
 }
 
 TEST_F(Pan1Test, OpeningWhileTheInstrumentMeasuresWarnsUnlessAReadingRuns) {
-    Start([](RecordingInstr& r) {
-        r.measuring = true;
-        r.trigSource = "BUS";
-    });
+    instr.measuring = true;
+    instr.Answer("TRIG:SOUR?", "BUS");
+    Start();
     EXPECT_EQ(MessageCount(LoadString(79)), 1);
     EXPECT_FALSE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
     EXPECT_TRUE(Button(Pan1DlgIds::kTrigger)->isEnabled());

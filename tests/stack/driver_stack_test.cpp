@@ -2,6 +2,7 @@
 // driver function through dlopen, as the program calls them.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -178,6 +179,23 @@ TEST_F(DriverStackTest, SlowReplyTimesOutAndTheNextOperationWorks) {
     EXPECT_EQ(Query("*IDN?").rfind("MARROWAY-KELTIC", 0), 0u);
 }
 
+// A stalled instrument answers late, after the time-out and after the
+// device clear that followed it gave up; neither its late reply nor the late
+// echo of that clear may be taken for the answer to a later query.
+TEST_F(DriverStackTest, AStallPastTheTimeOutLeavesRepliesInStep) {
+    ASSERT_EQ(api().timeOut(session_, 200), 0);
+    ASSERT_EQ(api().errorQueryDetect(session_, 1), 0);  // as the program runs it
+    ASSERT_TRUE(stack_.Sim().Suspend());
+    char reply[256];
+    EXPECT_EQ(api().cmdString(session_, "*IDN?", sizeof reply, reply), VI_ERROR_TMO);
+    stack_.Sim().Resume();
+    int32_t statusByte = -1;
+    EXPECT_EQ(api().cmdInt32(session_, "*STB?", &statusByte), 0);
+    EXPECT_EQ(statusByte, 0);
+    EXPECT_EQ(Query("*IDN?").rfind("MARROWAY-KELTIC,K5830,", 0), 0u);
+    EXPECT_EQ(Query("TRIG:SOUR?"), "IMM");
+}
+
 TEST_F(DriverStackTest, DroppedConnectionFailsAtOnce) {
     ASSERT_EQ(api().cmd(session_, "SIM:DROP"), 0);
     char reply[256];
@@ -190,14 +208,16 @@ TEST_F(DriverStackTest, DroppedConnectionFailsAtOnce) {
 TEST_F(DriverStackTest, DeviceClearCancelsASelfTestWaitingInAnotherThread) {
     ASSERT_EQ(api().timeOut(session_, 30000), 0);
     int32_t status = 1;
+    std::atomic<bool> done{false};
     auto start = std::chrono::steady_clock::now();
     std::thread worker([&] {
         int16_t result = 0;
         char message[256];
         status = api().selfTest(session_, &result, message);
+        done = true;
     });
     EXPECT_TRUE(stack_.WaitForLogLine("*TST?", 5000));  // the worker is at its read
-    EXPECT_EQ(api().dcl(session_), 0);
+    EXPECT_TRUE(ClearUntilDone([&] { EXPECT_EQ(api().dcl(session_), 0); }, done));
     worker.join();
     EXPECT_EQ(status, VI_ERROR_ABORT);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));

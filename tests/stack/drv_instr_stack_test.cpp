@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -353,6 +354,7 @@ TEST(DrvInstrSelfTestCancel, DeviceClearEndsTheSelfTestWaitingInAWorker) {
     stack.Api().errorQueryDetect(session, 1);
     CDrvInstrObj instr(session, stack.TakeLibrary());
     bool failed = false;
+    std::atomic<bool> done{false};
     auto start = std::chrono::steady_clock::now();
     std::thread worker([&] {
         try {
@@ -360,11 +362,12 @@ TEST(DrvInstrSelfTestCancel, DeviceClearEndsTheSelfTestWaitingInAWorker) {
         } catch (const InstrFailure&) {
             failed = true;
         }
+        done = true;
     });
     EXPECT_TRUE(stack.WaitForLogLine("*TST?", 5000));  // the worker is at its read
     EXPECT_TRUE(instr.GetInProgress());
     instr.SetInProgress(0);
-    EXPECT_NO_THROW(instr.DeviceClear());
+    EXPECT_TRUE(ClearUntilDone([&] { EXPECT_NO_THROW(instr.DeviceClear()); }, done));
     worker.join();
     EXPECT_TRUE(failed);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));

@@ -39,14 +39,21 @@ TEST(ReplyParsing, IntegersAcceptWholeNumbersOnly) {
         {"16 17", false, 0},
         {"INF", false, 0},
         {"9.91E37", false, 0},
+        {"0x10", false, 0},  // the instrument never answers in hexadecimal
+        {"0X1A", false, 0},
+        {"0x1p3", false, 0},
     };
     CheckNumbers(reply_parsing::ToInt32, cases);
 }
 
 TEST(ReplyParsing, RealsAcceptFiniteNumbersOnly) {
     const std::vector<NumberCase<double>> cases = {
-        {"0.001", true, 0.001}, {" 9.91E37\n", true, 9.91e37}, {"-2", true, -2}, {"nan", false, 0},
-        {"INF", false, 0},      {"1e999", false, 0},           {"", false, 0},   {"3 V", false, 0},
+        {"0.001", true, 0.001}, {" 9.91E37\n", true, 9.91e37},
+        {"-2", true, -2},       {"nan", false, 0},
+        {"INF", false, 0},      {"1e999", false, 0},
+        {"", false, 0},         {"3 V", false, 0},
+        {"0x10", false, 0},     {"0x1p3", false, 0},
+        {"-0X1.8P1", false, 0}, {"+1.5E-3", true, 0.0015},
     };
     CheckNumbers(reply_parsing::ToReal64, cases);
 }

@@ -32,6 +32,7 @@ const std::vector<std::string> kSeeds = {
     "OUTP:TTLT3 ON;:OUTP:TTLT:SOUR FTR;:OUTP:CURR ON,(@103);:OUTP:TYPE ACTIVE,(@104)",
     "SIM:FIFO:FILL 20;SIM:ERR -350;SIM:DEL 0",
     "ABORT;INIT:CONT ON;INIT:CONT OFF;ABORT",
+    "ALG:DEF 'A3',#230/**/\n&DCL 5\n*IDN?\nx = 1;\n;*OPC?",  // a clear line inside a block
 };
 
 // Bytes that steer a SCPI parser, weighted over plain noise.

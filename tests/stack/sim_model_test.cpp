@@ -2,11 +2,21 @@
 // errors, the measurement model and the framing of received bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "command_table.h"
 #include "ieee_block.h"
 #include "instrument_model.h"
 #include "line_framer.h"
 
 namespace {
+
+// text repeated count times, joined by separator.
+std::string Repeat(const std::string& text, size_t count, const std::string& separator) {
+    std::string all;
+    for (size_t i = 0; i < count; ++i) all += (i ? separator : "") + text;
+    return all;
+}
 
 class SimModelTest : public ::testing::Test {
 protected:
@@ -42,6 +52,7 @@ TEST_F(SimModelTest, HeadersTakeShortAndLongFormsInAnyCase) {
         {"SENS:FUNC:STRAIN:Q350 16,(@105);:SENS:FUNC? (@105)", "Q350 16"},
         {"FUNC:VOLT (@106);:FUNC? (@106:107)", "VOLT,VOLT"},
         {"OUTP:TTLT3 ON;:OUTP:TTLT3?", "1"},
+        {"OUTP:TTLT005 ON;:OUTP:TTLT5?", "1"},  // one line, however its number is written
         {"OUTP:TTLT:SOUR FTR;:OUTP:TTLT:SOUR? ", "FTR"},
         {"ROUT:SEQ:DEF (@100:107,110);ROUT:SEQ:DEF? AIN", "(@100:107,110)"},
         {"ROUT:SEQ:DEF? LIST1,CHAN", "100,101,102,103,104,105,106,107,110"},
@@ -68,6 +79,8 @@ TEST_F(SimModelTest, BadInputQueuesTheRightError) {
         {"TRIG:COUNT many", "-224,\"Illegal parameter value\""},
         {"TRIG:SOUR SOMETIMES", "-224,\"Illegal parameter value\""},
         {"TRIG:SOUR TTLT9", "-224,\"Illegal parameter value; trigger lines are 0 to 7\""},
+        {"OUTP:TTLT8 ON", "-113,\"Undefined header; trigger lines are 0 to 7\""},
+        {"OUTP:TTLT4294967299 ON", "-113,\"Undefined header; trigger lines are 0 to 7\""},
         {"INP:GAIN 8,(@99)", "-222,\"Data out of range; channel list expected\""},
         {"INP:GAIN 8", "-109,\"Missing parameter\""},
         {"TRIG:IMM", "-211,\"Trigger ignored\""},
@@ -134,6 +147,154 @@ TEST_F(SimModelTest, MeasurementFillsCvtAndFifoAndHonoursTriggers) {
     EXPECT_EQ(Ask("STAT:OPER:COND?"), "0");
 }
 
+// Look-ups are remembered for the short headers programs repeat, not for
+// every long header a client makes up.
+TEST(SimCommandTable, LongHeadersAreLookedUpButNotKept) {
+    CommandTable table;
+    table.Add("OUTPut:TTLTrg#[:STATe]", nullptr, [](InstrumentModel&, ScpiCall&) {});
+    std::vector<std::string> captures;
+    for (int i = 0; i < 300; ++i) {
+        std::string digits = std::string(10000 + i, '0') + "3";  // a new header every time
+        ASSERT_NE(table.Find({"OUTP", "TTLT" + digits}, false, &captures), nullptr) << i;
+        EXPECT_EQ(captures, std::vector<std::string>{digits});
+        EXPECT_EQ(table.Find({"NO" + digits}, false, &captures), nullptr) << i;
+    }
+    ASSERT_NE(table.Find({"OUTP", "TTLT3", "STAT"}, false, &captures), nullptr);
+    EXPECT_LE(table.RememberedBytes(), 64u);
+}
+
+// A short message must not build an unbounded reply, nor a short list
+// parameter expand without bound: past the bound the unit fails with -223
+// and answers empty, and nothing is lost (the FIFO keeps its readings).
+TEST(SimBounds, RepliesAndListsPastTheirBoundFailWithTooMuchData) {
+    SimOptions options;
+    options.fifoCapacity = 2000000;
+    InstrumentModel model(options);
+    auto now = InstrumentModel::Clock::now();
+    auto ask = [&](const std::string& message) { return model.Execute(message, now); };
+    const std::string big(200000, 'x');  // 200 kB, well within a message
+    ask("ALG:DEF 'BIG'," + ieee_block::Header(big.size()) + big);
+    ask("SENS:FUNC:VOLT '" + big + "',(@100:163)");  // a long kept text on every channel
+    ask("SIM:FIFO:FILL 2000000;FORM ASC");
+    ASSERT_EQ(ask("SYST:ERR?").response, "0,\"No error\"");
+
+    const std::string kReplyBound = "-223,\"Too much data; the reply would pass 16 MiB\"";
+    const std::string kListBound = "-223,\"Too much data; a list takes at most 4096 entries\"";
+    struct Case {
+        std::string message;
+        std::string error;  // what the error queue holds first afterwards
+    };
+    const std::vector<Case> cases = {
+        {Repeat("ALG:DEF? 'BIG'", 10, ";"), "0,\"No error\""},  // 2 MB: answered
+        {Repeat("ALG:DEF? 'BIG'", 100, ";"), kReplyBound},
+        {"SENS:FUNC? (@100:163,100:135)", kReplyBound},  // 100 entries of 200 kB
+        {"SENS:DATA:FIFO:ALL?", kReplyBound},            // 2 million readings as text
+        {"SENS:DATA:FIFO:PART? 1500000", kReplyBound},
+        {"SENS:DATA:CVT? (@" + Repeat("0:511", 8, ",") + ")", "0,\"No error\""},  // 4096
+        {"SENS:DATA:CVT? (@" + Repeat("0:511", 9, ",") + ")", kListBound},
+        {"SENS:DATA:CVT? (@" + Repeat("0:511", 2000, ",") + ")", kListBound},
+        {"INP:GAIN? (@" + Repeat("100:163", 1000, ",") + ")", kListBound},
+        {"INP:GAIN 8,(@" + Repeat("100:163", 1000, ",") + ")", kListBound},
+    };
+    for (const auto& c : cases) {
+        MessageResult r = ask(c.message);
+        EXPECT_TRUE(r.hasResponse || c.message.find('?') == std::string::npos)
+            << c.message.substr(0, 40);
+        EXPECT_LE(r.response.size(), InstrumentModel::kMaxReply) << c.message.substr(0, 40);
+        EXPECT_EQ(ask("SYST:ERR?").response, c.error) << c.message.substr(0, 40);
+        ask("*CLS");  // each unit past the bound queued its own error
+    }
+    EXPECT_EQ(ask("SENS:DATA:FIFO:COUN?").response, "2000000");  // the refused reads took none
+    EXPECT_EQ(ask("SENS:DATA:FIFO:PART? 3").response, "1.000000E-03,1.001000E+00,2.001000E+00");
+}
+
+// The scan list holds an entry per CVT element from 10 on; a longer one is
+// refused and the old list stays.
+TEST_F(SimModelTest, TheScanListHoldsWhatTheCvtHolds) {
+    const std::string full = Repeat("100:163", 7, ",") + ",100:153";  // 502 entries
+    Ask("ROUT:SEQ:DEF (@" + full + ")");
+    EXPECT_EQ(NextError(), "0,\"No error\"");
+    std::string channels = Ask("ROUT:SEQ:DEF? LIST1,CHAN");
+    EXPECT_EQ(std::count(channels.begin(), channels.end(), ',') + 1, 502);
+    Ask("ROUT:SEQ:DEF (@" + full + ",100)");
+    EXPECT_EQ(NextError(), "-223,\"Too much data; a scan list holds 502 entries\"");
+    Ask("ROUT:SEQ:DEF LIST2,(@" + Repeat("100:163", 8, ",") + ")");
+    EXPECT_EQ(NextError(), "-223,\"Too much data; a scan list holds 502 entries\"");
+    EXPECT_EQ(Ask("ROUT:SEQ:DEF? LIST1,CHAN"), channels);
+}
+
+// After a long pause a running measurement catches up a bounded number of
+// readings in the next message and jumps the rest, so every message stays
+// cheap however long nobody asked.
+TEST_F(SimModelTest, ALongPauseCostsTheNextMessageABoundedCatchUp) {
+    Ask("ROUT:SEQ:DEF (@" + Repeat("100:163", 7, ",") + ",100:153);TRIG:COUNT 0;INIT");
+    ASSERT_EQ(NextError(), "0,\"No error\"");
+    for (auto pause : {std::chrono::milliseconds(50), std::chrono::milliseconds(3600000)}) {
+        now_ += pause;
+        uint64_t before = model_.measurement.ReadingCount();
+        EXPECT_EQ(Ask("*IDN?").rfind("MARROWAY-KELTIC", 0), 0u);
+        uint64_t taken = model_.measurement.ReadingCount() - before;
+        EXPECT_GT(taken, 0u) << pause.count();
+        EXPECT_LE(taken, Measurement::kMaxCatchUpReadings) << pause.count();
+    }
+    now_ += std::chrono::milliseconds(1);
+    uint64_t before = model_.measurement.ReadingCount();
+    EXPECT_EQ(Ask("STAT:OPER:COND?"), "16");
+    EXPECT_LE(model_.measurement.ReadingCount() - before, 2u * 502u);  // on time again
+    Ask("ABORT");
+    EXPECT_EQ(Ask("STAT:OPER:COND?"), "0");
+}
+
+// The algorithm memory holds a number of algorithms and a total size; what
+// does not fit fails with -225 and changes nothing. "*RST" empties it.
+TEST_F(SimModelTest, TheAlgorithmMemoryIsBoundedAndEmptiedByAReset) {
+    const std::string kFull = "-225,\"Out of memory; the algorithm memory is full\"";
+    for (size_t i = 1; i <= AlgorithmStore::kMaxAlgorithms; ++i)
+        Ask("ALG:DEF 'A" + std::to_string(i) + "','/**/ x = " + std::to_string(i) + ";'");
+    EXPECT_EQ(NextError(), "0,\"No error\"");
+    struct Case {
+        std::string message;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"ALG:DEF 'ONE_MORE','/**/ x = 0;'", kFull},
+        {"ALG:SCAL 'NEVER','K',1", kFull},                   // a variable would make the algorithm
+        {"ALG:DEF 'A1','/**/ x = 100;'", "0,\"No error\""},  // a replacement fits
+        {"ALG:SCAL 'A1','K',1", "0,\"No error\""},
+        {"ALG:DEL 'A2';:ALG:DEF 'ONE_MORE','/**/ x = 0;'", "0,\"No error\""},
+        {"ALG:DEF 'A2','/**/ x = 0;'", kFull},
+    };
+    for (const auto& c : cases) {
+        Ask(c.message);
+        EXPECT_EQ(NextError(), c.error) << c.message;
+    }
+    EXPECT_EQ(Ask("ALG:DEF? 'A1'"), "#213/**/ x = 100;");
+    EXPECT_EQ(Ask("ALG:SCAL? 'NEVER','K'"), "");
+    EXPECT_EQ(NextError(), "-224,\"Illegal parameter value; no algorithm NEVER\"");
+
+    // The size: arrays of 200 kB in one algorithm until the memory is full.
+    std::vector<double> values(25000, 1.5);
+    std::string block;
+    ieee_block::AppendReals(values.data(), values.size(), &block);
+    size_t taken = 0;
+    for (size_t i = 0; i < 200; ++i) {
+        Ask("ALG:ARR 'A1','X" + std::to_string(i) + "'," + block);
+        std::string error = NextError();
+        if (error == kFull) break;
+        ASSERT_EQ(error, "0,\"No error\"") << i;
+        ++taken;
+    }
+    EXPECT_LT(taken, 200u);
+    EXPECT_LE(model_.algorithms.Bytes(), AlgorithmStore::kMaxBytes);
+    EXPECT_GT(model_.algorithms.Bytes(), AlgorithmStore::kMaxBytes - block.size() - 256);
+
+    Ask("*RST");
+    EXPECT_EQ(Ask("ALG:CAT?"), "");
+    EXPECT_EQ(model_.algorithms.Bytes(), 0u);
+    Ask("ALG:ARR 'A1','X0'," + block);  // the room is back
+    EXPECT_EQ(NextError(), "0,\"No error\"");
+}
+
 TEST(SimFifo, OverflowSetsTheQuestionableBit) {
     SimOptions options;
     options.fifoCapacity = 10;
@@ -196,6 +357,64 @@ TEST(SimFraming, ManyMessagesOfOneChunkComeOutWholeAndInOrder) {
     framer.Append("N?\n", 3);  // the rest of the message cut at the chunk's end
     EXPECT_EQ(framer.Next(&message), LineFramer::Result::kMessage);
     EXPECT_EQ(message, "*IDN?");
+}
+
+// However a message arrives, each of its bytes is looked at about once:
+// the scan resumes where it stopped instead of starting the message again.
+TEST(SimFraming, AMessageArrivingInDropsIsScannedOnce) {
+    std::string payload(60000, 'b');
+    for (size_t i = 0; i < payload.size(); i += 50) payload[i] = '\n';  // newlines in a block
+    const std::vector<std::string> messages = {
+        "ALG:DEF 'A','" + std::string(100000, 'x') + "'",
+        "ALG:DEF 'A'," + ieee_block::Header(payload.size()) + payload,
+        "SENS:DATA:CVT? (@" + Repeat("10", 20000, ",") + ")",
+    };
+    for (size_t drop : {1, 3, 700}) {
+        for (const auto& m : messages) {
+            LineFramer framer(256 << 10);
+            const std::string bytes = m + "\n";
+            std::string message;
+            LineFramer::Result last = LineFramer::Result::kNone;
+            for (size_t at = 0; at < bytes.size(); at += drop) {
+                framer.Append(bytes.data() + at, std::min(drop, bytes.size() - at));
+                last = framer.Next(&message);
+                if (last != LineFramer::Result::kNone) break;
+            }
+            ASSERT_EQ(last, LineFramer::Result::kMessage) << drop << " " << m.substr(0, 12);
+            EXPECT_EQ(message, m) << drop;
+            // a newline in a block is looked at again until the four bytes after it are in
+            EXPECT_LE(framer.ScannedBytes(), bytes.size() + 4 * (bytes.size() / 50) + 16)
+                << drop << " " << m.substr(0, 12);
+        }
+    }
+}
+
+// A device clear line gets through a block that never ends: the unfinished
+// message is thrown away and the clear comes out as a message of its own.
+TEST(SimFraming, ADeviceClearLineEndsAnUnfinishedBlock) {
+    using R = LineFramer::Result;
+    struct Case {
+        std::string input;
+        std::vector<std::string> messages;  // what comes out, in order
+    };
+    const std::vector<Case> cases = {
+        {"ALG:DEF 'A',#6100000/**/ x;\n&DCL 7\n*IDN?\n", {"&DCL 7", "*IDN?"}},
+        {"ALG:DEF 'A',#6100000/**/\n\n&DCL 8\nTRIG:SOUR BUS\n", {"&DCL 8", "TRIG:SOUR BUS"}},
+        {"*CLS\nALG:DEF 'A',#3010ab\n&DCL 9\n", {"*CLS", "&DCL 9"}},           // cut however short
+        {"ALG:DEF 'A',#211ab\n&DCX 9cd\n", {"ALG:DEF 'A',#211ab\n&DCX 9cd"}},  // no clear
+        {"ALG:DEF 'A',#6100000ab\n&DC", {}},                                   // not yet known
+    };
+    for (const auto& c : cases) {
+        LineFramer framer(256 << 10);
+        framer.Append(c.input.data(), c.input.size());
+        std::vector<std::string> got;
+        std::string message;
+        for (R kind; (kind = framer.Next(&message)) != R::kNone;) {
+            EXPECT_EQ(kind, R::kMessage) << c.input;
+            got.push_back(message);
+        }
+        EXPECT_EQ(got, c.messages) << c.input;
+    }
 }
 
 }  // namespace

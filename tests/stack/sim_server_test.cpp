@@ -2,8 +2,10 @@
 // received lines, input it must reject without falling over, held replies,
 // and a clean stop on SIGTERM.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,22 +14,29 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <random>
+#include <thread>
 
 #include "sim_process.h"
+#include "sim_server.h"
 
 namespace {
 
 // A bare client: sends bytes, reads lines with a time limit.
 class Client {
 public:
-    explicit Client(int port) {
+    explicit Client(int port, bool connectNow = true) : port_(port) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        if (connectNow) Connect();
+    }
+    bool Connect() {
         sockaddr_in a{};
         a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_port = htons(static_cast<uint16_t>(port_));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        return connected_;
     }
     ~Client() { close(fd_); }
     bool Connected() const { return connected_; }
@@ -58,6 +67,7 @@ public:
     }
 
 private:
+    int port_;
     int fd_;
     bool connected_ = false;
     std::string buffer_;
@@ -151,6 +161,230 @@ TEST(SimServer, AClientFloodingWhileItsReplyIsHeldIsCutOff) {
     EXPECT_FALSE(flooding.Send(flood));  // the simulator hung up before taking it all
     EXPECT_EQ(flooding.Line(), "<closed>");
     EXPECT_EQ(watcher.Ask("*OPC?"), "1");
+}
+
+// Device clear echoes count against the cap on unsent output like any reply:
+// a client sending clears and never reading is cut off.
+TEST(SimServer, DeviceClearEchoesCountAgainstTheOutputCap) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    Client clearing(sim.Port()), watcher(sim.Port());
+    ASSERT_TRUE(clearing.Connected() && watcher.Connected());
+    const std::string line = "&DCL " + std::string(200000, '7') + "\n";
+    bool sentAll = true;
+    for (size_t sent = 0; sentAll && sent < (96u << 20); sent += line.size())
+        sentAll = clearing.Send(line);
+    EXPECT_FALSE(sentAll);  // the simulator hung up before taking it all
+    std::string last;
+    while ((last = clearing.Line(10000)).compare(0, 4, "&DCL") == 0) {
+    }
+    EXPECT_EQ(last, "<closed>");
+    EXPECT_EQ(watcher.Ask("*OPC?"), "1");
+}
+
+// A definite-length block that never ends does not swallow a device clear:
+// the clear is echoed and the client's next message is its own again.
+TEST(SimServer, ADeviceClearGetsThroughAnUnfinishedBlock) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    Client client(sim.Port());
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Send("ALG:DEF 'A',#6100000/**/ x = 1;\n"));
+    ASSERT_TRUE(client.Send("&DCL 41\n"));
+    EXPECT_EQ(client.Line(10000), "&DCL 41");
+    EXPECT_EQ(client.Ask("*OPC?"), "1");
+    EXPECT_EQ(client.Ask("ALG:CAT?"), "");
+}
+
+// A message is taken up to the message limit (256 KiB unless set); a longer
+// one is refused whole with -223.
+TEST(SimServer, MessagesPastTheLimitAreRefused) {
+    struct Case {
+        std::vector<std::string> options;
+        size_t sourceBytes;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{}, 250000, "0,\"No error\""},
+        {{}, 270000, "-223,\"Too much data\""},
+        {{"--max-message", "1048576"}, 270000, "0,\"No error\""},
+    };
+    for (const auto& c : cases) {
+        SimProcess sim(c.options);
+        ASSERT_TRUE(sim.Running()) << sim.Error();
+        Client client(sim.Port());
+        ASSERT_TRUE(client.Connected());
+        std::string source(c.sourceBytes, 'x');
+        ASSERT_TRUE(client.Send("ALG:DEF 'BIG','" + source + "'\n"));
+        EXPECT_EQ(client.Ask("SYST:ERR?"), c.error) << c.sourceBytes;
+        EXPECT_EQ(client.Ask("ALG:CAT?"), c.error[0] == '0' ? "'BIG'" : "") << c.sourceBytes;
+    }
+}
+
+// A message refused as too long gets no answer, whatever came before it in
+// the same arrival: the replies stay in step with the queries.
+TEST(SimServer, ARefusedMessageDoesNotAnswerForTheOneBefore) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    Client client(sim.Port());
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Send("*IDN?\nALG:DEF 'A',#9999999999 never sent\n*OPC?\n"));
+    EXPECT_EQ(client.Line().rfind("MARROWAY-KELTIC,K5830,", 0), 0u);
+    EXPECT_EQ(client.Line(), "1");
+    EXPECT_EQ(client.Ask("SYST:ERR?"), "-223,\"Too much data\"");
+}
+
+// A client that stops in the middle of a line is closed once it has been
+// idle that long; a client idle between messages is not.
+TEST(SimServer, AClientIdleWithinALineIsClosed) {
+    SimProcess sim({"--idle-timeout", "200"});
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    Client between(sim.Port()), within(sim.Port()), withinBlock(sim.Port());
+    ASSERT_TRUE(between.Connected() && within.Connected() && withinBlock.Connected());
+    EXPECT_EQ(between.Ask("*OPC?"), "1");  // idle from here on, longer than the others
+    ASSERT_TRUE(within.Send("*IDN"));
+    ASSERT_TRUE(withinBlock.Send("ALG:DEF 'A',#6100000/**/"));
+    EXPECT_EQ(within.Line(30000), "<closed>");
+    EXPECT_EQ(withinBlock.Line(30000), "<closed>");
+    EXPECT_EQ(between.Ask("*OPC?"), "1");
+}
+
+// Clients flooding the instrument with queries get a bounded share of each
+// round: a fresh client's command runs before the floods are through. The
+// order is read off the replies: the fresh command takes a scan, and every
+// flooding query answered before it still shows the empty CVT element 10.
+TEST(SimServer, AFreshClientIsServedBetweenFloodingClients) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    constexpr int kFlooders = 4;
+    constexpr int kQueries = 300;
+    std::vector<std::unique_ptr<Client>> flooders;
+    for (int i = 0; i < kFlooders; ++i) {
+        flooders.push_back(std::make_unique<Client>(sim.Port()));
+        ASSERT_EQ(flooders.back()->Ask("*OPC?"), "1");  // taken on before the floods
+    }
+    std::string flood;
+    for (int q = 0; q < kQueries; ++q) flood += "SENS:DATA:CVT? (@0:511)\n";
+    // All the floods and the fresh command are waiting when the simulator goes on.
+    ASSERT_TRUE(sim.Suspend());
+    for (auto& f : flooders) ASSERT_TRUE(f->Send(flood));
+    Client fresh(sim.Port());
+    ASSERT_TRUE(fresh.Connected());
+    ASSERT_TRUE(fresh.Send("TRIG:SOUR HOLD;:INIT;:TRIG:IMM;*OPC?\n"));
+    ASSERT_TRUE(sim.Resume());
+    EXPECT_EQ(fresh.Line(30000), "1");
+    for (int i = 0; i < kFlooders; ++i) {
+        int before = 0;
+        for (int q = 0; q < kQueries; ++q) {
+            std::string reply = flooders[i]->Line(30000);
+            ASSERT_GT(reply.size(), 200u) << "flooder " << i << " query " << q << ": " << reply;
+            size_t element10 = 0;
+            for (int comma = 0; comma < 10; ++comma) element10 = reply.find(',', element10) + 1;
+            if (reply.compare(element10, 12, "9.910000E+37") == 0) ++before;
+        }
+        EXPECT_LT(before, kQueries / 2) << "flooder " << i;
+    }
+}
+
+// With the simulator held still, a burst of connections waits in the listen
+// backlog, and each is served once it goes on.
+TEST(SimServer, ABurstOfConnectionsWaitsInTheBacklog) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    ASSERT_TRUE(sim.Suspend());
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 64; ++i) {
+        clients.push_back(std::make_unique<Client>(sim.Port()));  // a full backlog blocks here
+        ASSERT_TRUE(clients.back()->Connected()) << i;
+        ASSERT_TRUE(clients.back()->Send("*OPC?\n"));
+    }
+    ASSERT_TRUE(sim.Resume());
+    for (size_t i = 0; i < clients.size(); ++i) EXPECT_EQ(clients[i]->Line(30000), "1") << i;
+}
+
+// A measurement keeps running while other clients ask and abort it, over a
+// scan list as long as the instrument holds; a longer one is refused, and
+// the measurement runs over the list that stayed.
+TEST(SimServer, AMeasurementOverALongScanListLeavesClientsAnswered) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    Client measuring(sim.Port()), fresh(sim.Port());
+    ASSERT_TRUE(measuring.Connected() && fresh.Connected());
+    std::string huge = "ROUT:SEQ:DEF (@100:163";
+    for (int i = 1; i < 20000; ++i) huge += ",100:163";  // 1.28 million entries
+    const std::string longest =
+        "ROUT:SEQ:DEF (@100:163,100:163,100:163,100:163,100:163,100:163,100:163,100:153)";
+    const std::vector<std::pair<std::string, std::string>> lists = {
+        {huge + ")", "-223,\"Too much data; a list takes at most 4096 entries\""},
+        {longest, "0,\"No error\""},
+    };
+    for (const auto& [list, error] : lists) {
+        EXPECT_EQ(measuring.Ask(list + ";:TRIG:COUNT 0;:INIT;:SYST:ERR?"), error);
+        for (int i = 0; i < 5; ++i) {
+            fresh.Send("*IDN?\n");
+            EXPECT_EQ(fresh.Line(30000).rfind("MARROWAY-KELTIC,K5830,", 0), 0u) << i;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // scans pile up
+        }
+        EXPECT_EQ(fresh.Ask("STAT:OPER:COND?"), "16");
+        fresh.Send("ABORT;*OPC?\n");
+        EXPECT_EQ(fresh.Line(30000), "1");
+        EXPECT_EQ(fresh.Ask("STAT:OPER:COND?"), "0");
+    }
+}
+
+// A server in this process, so that a test can take its descriptors away.
+class InProcessServer {
+public:
+    InProcessServer() : model_(SimOptions()), server_(&model_, nullptr) {
+        std::string error;
+        listening_ = server_.Listen(0, &error) && pipe2(stop_, O_CLOEXEC) == 0;
+        if (listening_) thread_ = std::thread([this] { server_.Run(stop_[0]); });
+    }
+    ~InProcessServer() {
+        if (!listening_) return;
+        char byte = 1;
+        EXPECT_EQ(write(stop_[1], &byte, 1), 1);
+        thread_.join();
+        close(stop_[0]);
+        close(stop_[1]);
+    }
+    bool Listening() const { return listening_; }
+    SimServer& Server() { return server_; }
+
+private:
+    InstrumentModel model_;
+    SimServer server_;
+    int stop_[2] = {-1, -1};
+    bool listening_ = false;
+    std::thread thread_;
+};
+
+// With no descriptor left for a waiting connection, accepting pauses instead
+// of failing again at once, and the connection is served once descriptors
+// are free. The bound on failed accepts holds however slow the machine is:
+// each one after the first comes a whole pause later.
+TEST(SimServerInProcess, AcceptingPausesWhileNoDescriptorIsLeft) {
+    InProcessServer in;
+    ASSERT_TRUE(in.Listening());
+    Client waiting(in.Server().Port(), false);  // its socket made while descriptors are left
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 512);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = dup(0)) >= 0;) fillers.push_back(fd);
+    auto start = std::chrono::steady_clock::now();
+    bool connected = waiting.Connect();  // into the backlog: the server cannot take it
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    size_t failures = in.Server().AcceptFailures();
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    for (int fd : fillers) close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(connected);
+    EXPECT_GE(failures, 1u);
+    EXPECT_LE(failures, 2 + static_cast<size_t>(elapsed / SimServer::kAcceptPause));
+    EXPECT_EQ(waiting.Ask("*OPC?"), "1");
 }
 
 TEST(SimServer, StopsOnSigtermAndRefusesBadOptions) {

@@ -40,7 +40,7 @@ target_sources(resource_table_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/resource_table_test.cpp
 )
 
-k5830_add_test(sim_server_test LIBS k5830_sim_process)
+k5830_add_test(sim_server_test LIBS k5830_sim_process k5830_sim_server LABELS threads)
 target_sources(sim_server_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sim_server_test.cpp
 )
@@ -48,4 +48,10 @@ target_sources(sim_server_test PRIVATE
 k5830_add_test(sim_fuzz_test LIBS k5830_sim_model)
 target_sources(sim_fuzz_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sim_fuzz_test.cpp
+)
+
+k5830_add_test(hostile_instrument_test LIBS k5830_live_stack LABELS threads)
+target_sources(hostile_instrument_test PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/hostile_instrument_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hostile_instrument.cpp
 )

@@ -196,4 +196,22 @@ TEST_F(VisaLibraryTest, SilenceTimesOutAndADroppedLinkIsLost) {
     EXPECT_EQ(visa_.close(vi), VI_SUCCESS);
 }
 
+// A clear that gives up while the instrument is stalled still stands: once
+// the instrument goes on, reads discard everything up to its echo.
+TEST_F(VisaLibraryTest, AClearThatTimedOutIsCompletedByLaterReads) {
+    ViSession vi = Open("VXI0::24::INSTR");
+    ASSERT_EQ(visa_.setAttribute(vi, VI_ATTR_TMO_VALUE, 150), VI_SUCCESS);
+    ASSERT_TRUE(sim_.Suspend());
+    ASSERT_EQ(Write(vi, "*IDN?\n"), VI_SUCCESS);
+    std::string text;
+    EXPECT_EQ(Read(vi, 100, &text), VI_ERROR_TMO);
+    EXPECT_EQ(visa_.clear(vi), VI_ERROR_TMO);
+    sim_.Resume();
+    ASSERT_EQ(visa_.setAttribute(vi, VI_ATTR_TMO_VALUE, 5000), VI_SUCCESS);
+    ASSERT_EQ(Write(vi, "TRIG:SOUR?\n"), VI_SUCCESS);
+    EXPECT_EQ(Read(vi, 100, &text), VI_SUCCESS);
+    EXPECT_EQ(text, "IMM\n");  // neither the late identity nor the late echo
+    EXPECT_EQ(visa_.close(vi), VI_SUCCESS);
+}
+
 }  // namespace

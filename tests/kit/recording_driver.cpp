@@ -37,7 +37,12 @@ struct Recorder {
     std::deque<Script> scripts;
     bool blockNext = false;
     bool blocked = false;
+    RecResponder responder = nullptr;
+    void* responderContext = nullptr;
 };
+
+// Room for the longest reply a responder writes (every CVT reading as text).
+constexpr int32_t kResponderReplySize = 65536;
 
 Recorder& Rec() {
     static Recorder recorder;
@@ -70,13 +75,27 @@ int32_t Record(uint32_t session, const std::string& line, std::string* reply) {
     r.calls.push_back({line, session});
     int32_t status = 0;
     reply->clear();
+    bool scripted = false;
     for (auto it = r.scripts.begin(); it != r.scripts.end(); ++it) {
         if (it->call.empty() || it->call == line) {
             *reply = it->reply;
             status = it->status;
             r.scripts.erase(it);
+            scripted = true;
             break;
         }
+    }
+    if (!scripted && r.responder) {
+        // Unlocked: the responder may wait for the test, and calls from
+        // other threads must get through meanwhile.
+        const RecResponder responder = r.responder;
+        void* const context = r.responderContext;
+        lock.unlock();
+        std::string answer(static_cast<size_t>(kResponderReplySize), '\0');
+        status = responder(context, line.c_str(), answer.data(), kResponderReplySize);
+        answer.back() = '\0';
+        reply->assign(answer.c_str());
+        lock.lock();
     }
     if (r.blockNext) {
         r.blockNext = false;
@@ -127,11 +146,26 @@ void rec_reset(void) {
     r.scripts.clear();
     r.blockNext = false;
     r.blocked = false;
+    r.responder = nullptr;
+    r.responderContext = nullptr;
     mostInside = 0;
     r.changed.notify_all();
 }
 
 int32_t rec_max_concurrent(void) { return mostInside.load(); }
+
+void rec_set_responder(RecResponder responder, void* context) {
+    Recorder& r = Rec();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.responder = responder;
+    r.responderContext = context;
+}
+
+void rec_note(const char* line) {
+    Recorder& r = Rec();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.calls.push_back({line ? line : "", 0});
+}
 
 void rec_script_reply(const char* call, const char* reply, int32_t status) {
     Recorder& r = Rec();

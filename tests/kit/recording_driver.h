@@ -14,7 +14,7 @@
 #include <cstdint>
 
 extern "C" {
-// Forgets every call, script and block.
+// Forgets every call, script, block and the responder.
 void rec_reset(void);
 // Queues a reply and status for the next call whose line equals call; an
 // empty call matches any call, so replies can also be played in order.
@@ -35,6 +35,15 @@ int32_t rec_wait_blocked(int32_t timeoutMs);
 void rec_release(void);
 // The most calls that were inside the library at the same time.
 int32_t rec_max_concurrent(void);
+// Answers a call that no script matched: writes its reply (terminated) into
+// reply, which holds size characters, and returns its status. It runs
+// outside the library's lock, on the caller's thread, and may wait.
+typedef int32_t (*RecResponder)(void* context, const char* call, char* reply, int32_t size);
+// Installs responder (null: none) for the calls to come.
+void rec_set_responder(RecResponder responder, void* context);
+// Adds a line that is no call (a test's note, "# ..." by convention) to the
+// calls, in order with them.
+void rec_note(const char* line);
 }
 
 using RecResetFn = decltype(&rec_reset);
@@ -46,3 +55,5 @@ using RecBlockNextFn = decltype(&rec_block_next);
 using RecWaitBlockedFn = decltype(&rec_wait_blocked);
 using RecReleaseFn = decltype(&rec_release);
 using RecMaxConcurrentFn = decltype(&rec_max_concurrent);
+using RecSetResponderFn = decltype(&rec_set_responder);
+using RecNoteFn = decltype(&rec_note);
