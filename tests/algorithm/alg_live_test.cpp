@@ -10,31 +10,21 @@
 
 #include "alg_fixture.h"
 #include "ieee_block.h"
-#include "instrument/drv_instr_obj.h"
-#include "live_stack.h"
+#include "live_app_fixture.h"
 #include "panels/algorithm/var_dlg.h"
 #include "sim_client.h"
 
 namespace {
 
-class AlgLiveTest : public AlgFixture {
+class AlgLiveTest : public LiveAppFixture<AlgFixture> {
 protected:
-    void StartLive() {
-        stack = std::make_unique<LiveStack>();
-        ASSERT_TRUE(stack->Error().empty()) << stack->Error();
-        const uint32_t session = stack->Open();
-        ASSERT_NE(session, 0u);
-        // As the connection step leaves it: commands that queue errors fail.
-        ASSERT_EQ(stack->Api().errorQueryDetect(session, 1), 0);
-        live = new CDrvInstrObj(session, stack->TakeLibrary());
-        StartWith(std::unique_ptr<CInstrObj>(live));
+    void StartAlgLive() {
+        StartLive();
+        // As the connection step leaves the session: commands that queue
+        // errors fail.
+        ASSERT_EQ(stack->Api().errorQueryDetect(live->session, 1), 0);
         reader = std::make_unique<SimClient>(stack->Sim().Port());
         ASSERT_TRUE(reader->Connected());
-    }
-    void TearDown() override {
-        AlgFixture::TearDown();
-        reader.reset();
-        stack.reset();
     }
     // The source the simulator holds for name ("<none>" when it has none).
     std::string Source(const std::string& name) {
@@ -57,13 +47,11 @@ protected:
         Click(button);
     }
 
-    std::unique_ptr<LiveStack> stack;
     std::unique_ptr<SimClient> reader;
-    CDrvInstrObj* live = nullptr;
 };
 
 TEST_F(AlgLiveTest, DownloadsFromTheEditorAndAFileAndSetsVariables) {
-    StartLive();
+    StartAlgLive();
     const std::string line(300, 'k');  // one line longer than 256 characters
     SetText("static float gain = 1;\nO1 = I100 * gain; /* " + line + " */");
     AnswerDownload([](CDownloadDlg* d) {
@@ -106,7 +94,7 @@ TEST_F(AlgLiveTest, DownloadsFromTheEditorAndAFileAndSetsVariables) {
 }
 
 TEST_F(AlgLiveTest, TheInstrumentsRefusalIsShownAndNoUpdateFollows) {
-    StartLive();
+    StartAlgLive();
     panel->algName = "NOSUCH";
     SetVariable<CScalarVarDlg>(AlgDlgIds::kScalarVars, "gain", "1");
     EXPECT_EQ(Messages(),

@@ -14,3 +14,5 @@ k5830_add_test(alg_live_test
 target_sources(alg_live_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/alg_live_test.cpp
 )
+# The live program fixture of the measurement tests.
+target_include_directories(alg_live_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/measure)
