@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <new>
+
 #include "common/panel_color.h"
 #include "common/placed_control.h"
 #include "instrument/instr_obj.h"
@@ -124,21 +126,19 @@ void CAlgDlg::OnEnter() {
 void CAlgDlg::OpenFile() {
     const QString path = ChooseFile(this, {FileChoice::Open, kOpenTitle, kFilter});
     if (path.isEmpty()) return;
-    std::string bytes;
-    switch (ReadAlgFile(PathText(path), &bytes)) {
-        case AlgFileStatus::kOk:
-            break;
-        case AlgFileStatus::kCannotOpen:
+    try {
+        std::string bytes;
+        if (!ReadAlgFile(PathText(path), &bytes)) {
             ShowMessage(LoadString(kCannotOpenString));
             return;
-        case AlgFileStatus::kNoMemory:
-            ShowMessage(LoadString(kNoMemoryString));
-            return;
+        }
+        if (bytes.empty()) return;  // an empty file leaves the editor as it is
+        const std::string text = EditorTextOf(bytes);
+        if (panel_) panel_->editorText = text;
+        SetEditorText(text);
+    } catch (const std::bad_alloc&) {
+        ShowMessage(LoadString(kNoMemoryString));
     }
-    if (bytes.empty()) return;  // an empty file leaves the editor as it is
-    const std::string text = EditorTextOf(bytes);
-    if (panel_) panel_->editorText = text;
-    SetEditorText(text);
 }
 
 void CAlgDlg::SaveFile() {

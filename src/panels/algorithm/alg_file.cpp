@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -13,21 +12,17 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
-AlgFileStatus ReadAlgFile(const std::string& path, std::string* bytes) {
+bool ReadAlgFile(const std::string& path, std::string* bytes) {
     File file(std::fopen(path.c_str(), "rb"));
-    if (!file) return AlgFileStatus::kCannotOpen;
-    try {
-        std::string read;
-        char chunk[65536];
-        size_t n = 0;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) read.append(chunk, n);
-        // A folder opens but fails on the first read.
-        if (std::ferror(file.get())) return AlgFileStatus::kCannotOpen;
-        *bytes = std::move(read);
-    } catch (const std::bad_alloc&) {
-        return AlgFileStatus::kNoMemory;
-    }
-    return AlgFileStatus::kOk;
+    if (!file) return false;
+    std::string read;
+    char chunk[65536];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) read.append(chunk, n);
+    // A folder opens but fails on the first read.
+    if (std::ferror(file.get())) return false;
+    *bytes = std::move(read);
+    return true;
 }
 
 bool WriteAlgFile(const std::string& path, const std::string& bytes) {

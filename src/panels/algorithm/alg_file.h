@@ -6,11 +6,10 @@
 
 #include <string>
 
-enum class AlgFileStatus { kOk, kCannotOpen, kNoMemory };
-
-// Reads the whole file into *bytes. A path that cannot be opened or read, a
-// folder among them, is kCannotOpen; *bytes is then unchanged.
-AlgFileStatus ReadAlgFile(const std::string& path, std::string* bytes);
+// Reads the whole file into *bytes; false when the path cannot be opened or
+// read (a folder among them), and *bytes is then unchanged. Memory running
+// out is std::bad_alloc.
+bool ReadAlgFile(const std::string& path, std::string* bytes);
 
 // Creates or truncates the file and writes bytes; false when the file could
 // not be opened or written whole.
