@@ -187,14 +187,14 @@ TEST_F(AlgPanelTest, FilesThatCannotBeUsedSayCouldNotOpenAndChangeNothing) {
         Click(AlgDlgIds::kOpen);
         EXPECT_EQ(Text(), "kept") << path;
     }
-    const std::string existing = Path("existing.alg");
-    WriteBytes(existing, "old");
-    for (const std::string& path : {Path("no/such/folder/x.alg"), folder.path().toStdString()}) {
+    // A save that cannot create the file, or cannot write it whole (a full
+    // disk shows only when the file is closed), is not taken for done.
+    for (const std::string& path :
+         {Path("no/such/folder/x.alg"), folder.path().toStdString(), std::string("/dev/full")}) {
         Choose(path);
         Click(AlgDlgIds::kSave);
     }
-    EXPECT_EQ(Messages(), Lines(4, kCannotOpen));
-    EXPECT_EQ(ReadBytes(existing), "old");
+    EXPECT_EQ(Messages(), Lines(5, kCannotOpen));
     EXPECT_EQ(Text(), "kept");
 
     // Cancelled choosers do nothing at all.
