@@ -159,6 +159,15 @@ QComboBox* CConfigPanelDlg::AddList(QWidget* parent, const char* label, int labe
     return list;
 }
 
+QLineEdit* CConfigPanelDlg::AddField(QWidget* parent, const char* label, int labelId, int id, int x,
+                                     int y, int labelWidth, int width) {
+    QWidget* owner = parent ? parent : this;
+    auto* field = PlaceIn(parent, new QLineEdit(owner), id, x + labelWidth, y, width, 12);
+    auto* text = PlaceIn(parent, new QLabel(label, owner), labelId, x, y + 2, labelWidth - 2, 8);
+    text->setBuddy(field);
+    return field;
+}
+
 QPushButton* CConfigPanelDlg::AddSendAll(int x, int y, int width, int height) {
     auto* button =
         Place(new QPushButton("Sen&d All", this), ConfigPanelDlgIds::kSendAll, x, y, width, height);
@@ -174,6 +183,11 @@ void CConfigPanelDlg::EnableWithSelection(std::initializer_list<QWidget*> contro
 
 void CConfigPanelDlg::EnableWithSelection(const CRadioGroup* group) {
     for (QRadioButton* button : group->Buttons()) selectionControls_.push_back(button);
+}
+
+bool CConfigPanelDlg::HasFocus(const QWidget* control) const {
+    const QWidget* focus = focusWidget();
+    return focus && (focus == control || control->isAncestorOf(focus));
 }
 
 void CConfigPanelDlg::Clear(CRadioGroup* group, int& saved) {

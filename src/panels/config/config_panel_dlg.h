@@ -97,6 +97,9 @@ protected:
     QComboBox* AddList(QWidget* parent, const char* label, int labelId, int id, int x, int y,
                        int labelWidth, int width, std::initializer_list<const char*> items,
                        bool editable);
+    // A text field right of its label (the label is its buddy), 12 units high.
+    QLineEdit* AddField(QWidget* parent, const char* label, int labelId, int id, int x, int y,
+                        int labelWidth, int width);
     // "Send All" at the rectangle.
     QPushButton* AddSendAll(int x, int y, int width, int height);
     // The update step enables these while channels are selected.
@@ -108,6 +111,9 @@ protected:
         Placed(widget, id, InParent(parent, x, y, width, height));
         return widget;
     }
+
+    // Whether the keyboard focus is in control (a list's edit field counts).
+    bool HasFocus(const QWidget* control) const;
 
     // Clearing after no selection or a failure: no button checked, no list
     // item chosen, no text; the saved value to match.

@@ -173,18 +173,14 @@ void CIoDlg::EnterKeyAction() {
         return;
     }
     const std::string channels = list;
-    QWidget* focus = focusWidget();
-    auto holds = [focus](QComboBox* box) {
-        return focus && (focus == box || box->isAncestorOf(focus));
-    };
-    if (holds(filterFreq_)) {
+    if (HasFocus(filterFreq_)) {
         const std::string text = Text(filterFreq_);
         const std::string value = NumberArgument(text, kEngFrequency, "%.3g", true);
         if (GuardedCall([&] { Instrument()->SetInputFilterFreq(channels.c_str(), value.c_str()); }))
             Values().filterFreq = text;
         else
             ClearText(filterFreq_, Values().filterFreq);
-    } else if (holds(gain_)) {
+    } else if (HasFocus(gain_)) {
         const std::string text = Text(gain_);
         if (GuardedCall([&] { Instrument()->SetInputGain(channels.c_str(), text.c_str()); }))
             Values().gain = text;
