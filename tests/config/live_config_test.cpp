@@ -4,26 +4,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "../measure/live_app_fixture.h"
 #include "config_fixture.h"
-#include "instrument/drv_instr_obj.h"
-#include "live_stack.h"
 
 namespace {
 
-class LiveConfigTest : public ConfigFixture {
+class LiveConfigTest : public LiveAppFixture<ConfigFixture> {
 protected:
-    void StartLive() {
-        stack = std::make_unique<LiveStack>();
-        ASSERT_TRUE(stack->Error().empty()) << stack->Error();
-        const uint32_t session = stack->Open();
-        ASSERT_NE(session, 0u);
-        live = new CDrvInstrObj(session, stack->TakeLibrary());
-        StartWith(std::unique_ptr<CInstrObj>(live));
-    }
-    void TearDown() override {
-        ConfigFixture::TearDown();
-        stack.reset();
-    }
     // Selects channels 100 and 101 in the shown panel.
     void SelectTwo() {
         ClickChannel(0);
@@ -53,9 +40,6 @@ protected:
         const char* text = live->ErrorQuery(code);
         EXPECT_EQ(code, 0) << (text ? text : "");
     }
-
-    std::unique_ptr<LiveStack> stack;
-    CDrvInstrObj* live = nullptr;
 };
 
 TEST_F(LiveConfigTest, InputOutputSendsReachTheSimulator) {
