@@ -418,3 +418,25 @@ TEST(SimFraming, ADeviceClearLineEndsAnUnfinishedBlock) {
 }
 
 }  // namespace
+
+// The tare keeps the instrument busy for its time, and its check answers what
+// the simulator was told; the threshold level reads per channel.
+TEST(SimCalibration, TareTakesItsTimeAndAnswersItsResult) {
+    struct Case {
+        int tareMs;
+        int tareResult;
+    };
+    for (const Case& k : {Case{0, 0}, Case{250, 1}}) {
+        SimOptions options;
+        options.tareMs = k.tareMs;
+        options.tareResult = k.tareResult;
+        InstrumentModel model(options);
+        const auto now = InstrumentModel::Clock::now();
+        const MessageResult tare = model.Execute("CAL:TARE (@100:103)", now);
+        EXPECT_FALSE(tare.hasResponse);
+        EXPECT_EQ(tare.busyMs, k.tareMs);
+        EXPECT_EQ(model.Execute("CAL:TARE?", now).response, std::to_string(k.tareResult));
+        EXPECT_EQ(model.Execute("INP:THR:LEV? (@105)", now).response, "0");
+        EXPECT_EQ(model.Execute("SYST:ERR?", now).response, "0,\"No error\"");
+    }
+}
