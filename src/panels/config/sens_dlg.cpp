@@ -54,8 +54,10 @@ SensValues& CSensDlg::Values() { return static_cast<CSensObj*>(panel_)->values; 
 
 void CSensDlg::BuildReference() {
     QGroupBox* ref = AddGroup(nullptr, "REF", kRefGroup, kValuesX, 24, 120, 128);
-    type_ = AddRadioGroup(ref, "T&ype", kTypeGroup, 138, 34, 108, 26, {"THER", "RTD"},
-                          {kTher, kRtd}, 2);
+    // The buttons are no wider than their texts need: a click right of a
+    // text misses its button.
+    type_ =
+        AddRadioGroup(ref, "T&ype", kTypeGroup, 138, 34, 84, 26, {"THER", "RTD"}, {kTher, kRtd}, 2);
     subType_ = AddList(ref, "Su&bType", kSubTypeLabel, kSubType, 138, 66, 36, 48,
                        {"5000", "85", "92", "1"}, false);
     range_ = AddList(ref, "&Range", kRangeLabel, kRange, 138, 82, 36, 48,
@@ -65,7 +67,7 @@ void CSensDlg::BuildReference() {
     refChan_ = AddFieldBelow(ref, "R&EF:CHAN (100-163)", kRefChanLabel, kRefChan, 138, 124, 108,
                              kFieldWidth);
     // Both T: Alt+T goes to the reference temperature, then to this group.
-    totMode_ = AddRadioGroup(nullptr, "&TOT:RES:MODE", kTotGroup, kValuesX, 156, 120, 26,
+    totMode_ = AddRadioGroup(nullptr, "&TOT:RES:MODE", kTotGroup, kValuesX, 156, 84, 26,
                              {"INIT", "TRIG"}, {kTotInit, kTotTrig}, 2);
 
     type_->OnClicked([this](int index) { ClickType(index); });

@@ -66,13 +66,15 @@ CSourObj* CSourDlg::Obj() { return static_cast<CSourObj*>(panel_); }
 SourValues& CSourDlg::Values() { return Obj()->values; }
 
 void CSourDlg::BuildSource() {
-    fm_ = AddRadioGroup(nullptr, "SO&UR:FM", kFmGroup, kValuesX, 24, 124, 26, {"ON", "OFF"},
+    // The buttons are no wider than their texts need: a click right of a
+    // text misses its button.
+    fm_ = AddRadioGroup(nullptr, "SO&UR:FM", kFmGroup, kValuesX, 24, 60, 26, {"ON", "OFF"},
                         {kFmOn, kFmOff}, 2);
-    function_ = AddRadioGroup(nullptr, "SOU&R:FUNC", kFuncGroup, kValuesX, 54, 124, 46,
+    pulm_ = AddRadioGroup(nullptr, "SOUR:PU&LM", kPulmGroup, kValuesX + 64, 24, 60, 26,
+                          {"ON", "OFF"}, {kPulmOn, kPulmOff}, 2);
+    function_ = AddRadioGroup(nullptr, "SOU&R:FUNC", kFuncGroup, kValuesX, 54, 60, 46,
                               {"Condition", "Pulse", "Square"},
                               {kFuncCondition, kFuncPulse, kFuncSquare}, 1);
-    pulm_ = AddRadioGroup(nullptr, "SOUR:PU&LM", kPulmGroup, kValuesX, 104, 124, 26, {"ON", "OFF"},
-                          {kPulmOn, kPulmOff}, 2);
 
     // Each group keeps its own choice.
     struct Sends {
@@ -95,38 +97,39 @@ void CSourDlg::BuildSource() {
 }
 
 void CSourDlg::BuildInput() {
+    QGroupBox* threshold =
+        AddGroup(nullptr, "INP:THReshold?", kThresholdGroup, kValuesX + 64, 54, 60, 46);
+    thresholdQuery_ = PlaceIn(threshold, new QPushButton("INP:&THR?", threshold), kThresholdQuery,
+                              kValuesX + 70, 65, 48, 14);
+    thresholdQuery_->setAutoDefault(false);
+    threshold_ =
+        PlaceIn(threshold, new QLineEdit(threshold), kThresholdResult, kValuesX + 70, 83, 48, 12);
+    threshold_->setReadOnly(true);
+    threshold_->setAccessibleName("Threshold level");
+    connect(thresholdQuery_, &QPushButton::clicked, this, &CSourDlg::QueryThreshold);
+
     debounce_ =
-        AddList(nullptr, "INP:DE&Bounce", kDebounceLabel, kDebounce, kValuesX, 136, 56, 64,
+        AddList(nullptr, "INP:DE&Bounce", kDebounceLabel, kDebounce, kValuesX, 107, 56, 68,
                 {kDebounceItems[0], kDebounceItems[1], kDebounceItems[2], kDebounceItems[3],
                  kDebounceItems[4], kDebounceItems[5], kDebounceItems[6], kDebounceItems[7],
                  kDebounceItems[8], kDebounceItems[9], kDebounceItems[10], kDebounceItems[11],
                  kDebounceItems[12], kDebounceItems[13], kDebounceItems[14], kDebounceItems[15]},
                 false);
     connect(debounce_, &QComboBox::activated, this, &CSourDlg::PickDebounce);
-
-    QGroupBox* threshold =
-        AddGroup(nullptr, "INP:THReshold?", kThresholdGroup, kValuesX, 154, 124, 32);
-    thresholdQuery_ = PlaceIn(threshold, new QPushButton("INP:&THR?", threshold), kThresholdQuery,
-                              138, 166, 40, 14);
-    thresholdQuery_->setAutoDefault(false);
-    threshold_ = PlaceIn(threshold, new QLineEdit(threshold), kThresholdResult, 182, 167, 68, 12);
-    threshold_->setReadOnly(true);
-    threshold_->setAccessibleName("Threshold level");
-    connect(thresholdQuery_, &QPushButton::clicked, this, &CSourDlg::QueryThreshold);
 }
 
 void CSourDlg::BuildTimes() {
-    QGroupBox* times = AddGroup(nullptr, "", kTimesFrame, 260, 24, 160, 84);
+    QGroupBox* times = AddGroup(nullptr, "", kTimesFrame, 260, 24, 160, 96);
     period_ = AddFieldBelow(times, "PULS:P&ER(25e-6 - 7.8125e-3)", kPulsePeriodLabel, kPulsePeriod,
-                            266, 30, 148, kFieldWidth);
+                            266, 31, 148, kFieldWidth);
     width_ = AddFieldBelow(times, "PULS:&WID (7.87e-6 - 7.8125e-3)", kPulseWidthLabel, kPulseWidth,
-                           266, 54, 148, kFieldWidth);
+                           266, 59, 148, kFieldWidth);
     sampleTimer_ = AddFieldBelow(times, "SAMP:T&IM (1e-5 - 16.3825e-3 )", kSampleTimerLabel,
-                                 kSampleTimer, 266, 78, 148, kFieldWidth);
+                                 kSampleTimer, 266, 87, 148, kFieldWidth);
 }
 
 void CSourDlg::BuildCalibration() {
-    QGroupBox* cal = AddGroup(nullptr, "", kCalFrame, 260, 112, 160, 66);
+    QGroupBox* cal = AddGroup(nullptr, "", kCalFrame, kValuesX, 126, 288, 46);
     // Five buttons and few free letters: the tare buttons share theirs with
     // other controls, so Alt only moves the focus to them.
     struct Button {
@@ -136,14 +139,14 @@ void CSourDlg::BuildCalibration() {
         void (CSourDlg::*action)();
     };
     const Button buttons[] = {
-        {"CAL:&TARE", kCalTare, 266, 120, &CSourDlg::CalTare},
-        {"CAL:TARE:&RESET", kCalTareReset, 266, 138, nullptr},
-        {"CAL:STORE:TAR&E", kCalStoreTare, 266, 156, nullptr},
-        {"*C&AL?", kSelfCal, 342, 120, &CSourDlg::SelfCal},
-        {"CA&L:STORE ADC", kCalStoreAdc, 342, 138, nullptr},
+        {"CAL:&TARE", kCalTare, 138, 134, &CSourDlg::CalTare},
+        {"CAL:TARE:&RESET", kCalTareReset, 230, 134, nullptr},
+        {"CAL:STORE:TAR&E", kCalStoreTare, 322, 134, nullptr},
+        {"*C&AL?", kSelfCal, 138, 152, &CSourDlg::SelfCal},
+        {"CA&L:STORE ADC", kCalStoreAdc, 230, 152, nullptr},
     };
     for (const Button& b : buttons) {
-        auto* button = PlaceIn(cal, new QPushButton(b.text, cal), b.id, b.x, b.y, 72, 14);
+        auto* button = PlaceIn(cal, new QPushButton(b.text, cal), b.id, b.x, b.y, 88, 14);
         button->setAutoDefault(false);
         if (b.action) connect(button, &QPushButton::clicked, this, b.action);
     }
