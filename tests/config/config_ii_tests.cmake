@@ -6,3 +6,8 @@ target_sources(config_panels_ii_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sens_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sour_test.cpp
 )
+
+k5830_add_test(config_cal_test LIBS k5830_app_kit LABELS threads MAIN app)
+target_sources(config_cal_test PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/cal_test.cpp
+)
