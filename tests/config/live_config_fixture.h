@@ -2,29 +2,13 @@
 // the simulated instrument on 127.0.0.1, and what the simulator logged.
 #pragma once
 
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "../measure/live_app_fixture.h"
 #include "config_fixture.h"
-#include "instrument/drv_instr_obj.h"
-#include "live_stack.h"
 
-class LiveConfigTest : public ConfigFixture {
+class LiveConfigTest : public LiveAppFixture<ConfigFixture> {
 protected:
-    // simArguments: the simulator's options (the calibrations' times).
-    void StartLive(const std::vector<std::string>& simArguments = {}) {
-        stack = std::make_unique<LiveStack>(simArguments);
-        ASSERT_TRUE(stack->Error().empty()) << stack->Error();
-        const uint32_t session = stack->Open();
-        ASSERT_NE(session, 0u);
-        live = new CDrvInstrObj(session, stack->TakeLibrary());
-        StartWith(std::unique_ptr<CInstrObj>(live));
-    }
-    void TearDown() override {
-        ConfigFixture::TearDown();
-        stack.reset();
-    }
     // Selects channels 100 and 101 in the shown panel.
     void SelectTwo() {
         ClickChannel(0);
@@ -54,7 +38,4 @@ protected:
         const char* text = live->ErrorQuery(code);
         EXPECT_EQ(code, 0) << (text ? text : "");
     }
-
-    std::unique_ptr<LiveStack> stack;
-    CDrvInstrObj* live = nullptr;
 };
