@@ -36,6 +36,12 @@ TEST_F(AccessKeysTest, EveryControlHasAKeyAndATabStop) {
     } panels[] = {
         {kIdmInputOutput, {QChar('L')}},
         {kIdmSenseFunc, {}},
+        // More controls than free letters in their texts: the reference
+        // temperature and the totalizer group share T; the tare buttons share
+        // with the threshold query, the function group, the pulse period and
+        // the pulse modulation group.
+        {kIdmSense, {QChar('T')}},
+        {kIdmSourceCalMisc, {QChar('T'), QChar('R'), QChar('E'), QChar('L')}},
     };
     Start();
     for (const auto& p : panels) {
