@@ -221,7 +221,10 @@ TEST_F(CalTest, AReaderOverlappingACalibrationMeetsTheBusyGuard) {
         return MessageCount("Reentrant") >= 1;
     }));
     instr.Release();
-    ASSERT_TRUE(RunUntil([this] { return instr.Count("timeOut 30000") == 1; }));
+    // The worker's last call has returned once the guard is free again.
+    ASSERT_TRUE(RunUntil([this] {
+        return instr.Count("timeOut 30000") == 1 && App()->instrument->GetInProgress() == 0;
+    }));
     Wnd()->OnTick();
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
 
