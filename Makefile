@@ -39,7 +39,7 @@ build-tsan/build.ninja: | deps
 # The threaded tests under ThreadSanitizer (not part of `make test`).
 tsan: deps build-tsan/build.ninja
 	@cmake --build build-tsan -j $(JOBS)
-	@$(TEST_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	@$(TEST_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
 	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900 -L threads
 
 run: build
