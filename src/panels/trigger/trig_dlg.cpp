@@ -454,7 +454,7 @@ void CTrigDlg::ReloadCount() {
 }
 
 void CTrigDlg::ReloadFocusedField() {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = focusWidget();  // also while the window is inactive
     if (focus == timerEdit_) ReloadTimer();
     if (focus == countEdit_) ReloadCount();
 }
@@ -475,7 +475,7 @@ void CTrigDlg::mousePressEvent(QMouseEvent* event) {
 
 void CTrigDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = focusWidget();  // also while the window is inactive
         if (focus == timerEdit_) ApplyTimer();
         if (focus == countEdit_) ApplyCount();
         return;
