@@ -17,3 +17,10 @@ target_sources(trigger_value_field_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/value_field_test.cpp
 )
 k5830_use_comma_locale(trigger_value_field_test)
+
+k5830_add_test(trigger_live_test LIBS k5830_trig_fixture k5830_live_stack MAIN app)
+target_sources(trigger_live_test PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/trig_live_test.cpp
+)
+# The live program fixture the measurement panels' live tests share.
+target_include_directories(trigger_live_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/measure)
