@@ -121,11 +121,7 @@ CTrigDlg::CTrigDlg(CTrigObj* panel, QWidget* parent)
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-CTrigDlg::~CTrigDlg() {
-    closing_ = true;
-    timerEdit_->removeEventFilter(this);
-    countEdit_->removeEventFilter(this);
-}
+CTrigDlg::~CTrigDlg() = default;
 
 void CTrigDlg::BuildSelectors() {
     const QRgb face = PanelRgb(192, 192, 192), blue = PanelRgb(0, 0, 255);
@@ -484,7 +480,7 @@ void CTrigDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CTrigDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (!closing_ && (watched == timerEdit_ || watched == countEdit_))
+    if (watched == timerEdit_ || watched == countEdit_)
         return FieldEvent(static_cast<QLineEdit*>(watched), event);
     return CPanelDlg::eventFilter(watched, event);
 }

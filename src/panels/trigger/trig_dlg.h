@@ -107,6 +107,5 @@ private:
     QPushButton* infinity_ = nullptr;
     QRadioButton* asyn_ = nullptr;
     QRadioButton* sync_ = nullptr;
-    bool closing_ = false;      // no reloads while the controls go away
     bool movingFocus_ = false;  // the Alt rule's own focus move reloads nothing more
 };
