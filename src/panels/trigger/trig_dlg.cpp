@@ -171,7 +171,7 @@ CTrigDlg::FieldRow CTrigDlg::AddFieldRow(QWidget* group, const char* label, int 
     row.edit = Placed(new QLineEdit(group), editId, DluRect(46, 24, 58, 12));
     caption->setBuddy(row.edit);
     row.arrows = Placed(new CStepArrows(group), arrowsId, DluRect(104, 24, 9, 12));
-    row.apply = Placed(new QPushButton(group), applyId, DluRect(124, 23, 36, 14));
+    row.apply = Placed(new QPushButton(group), applyId, DluRect(132, 23, 30, 14));
     row.apply->hide();
     row.apply->setAutoDefault(false);
     row.edit->installEventFilter(this);
