@@ -1,11 +1,6 @@
 // The trigger panel live: the mouse and keys on the real dialog reach the
 // simulated instrument through our driver and VISA libraries, and the panel
 // shows what another client changed once it is synchronised.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,30 +12,10 @@
 #include "live_app_fixture.h"
 #include "resources/app_ids.h"
 #include "resources/trigger_ids.h"
+#include "sim_client.h"
 #include "trig_fixture.h"
 
 namespace {
-
-// Another client of the simulator: sends one message and waits for the
-// answer to its closing query, so everything before it has been taken.
-std::string AskAside(int port, const std::string& message) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0) return "<no socket>";
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string reply;
-    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string line = message + "\n";
-        if (send(s, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size())) {
-            char c = 0;
-            while (recv(s, &c, 1, 0) == 1 && c != '\n') reply += c;
-        }
-    }
-    close(s);
-    return reply;
-}
 
 class TrigLiveTest : public LiveAppFixture<TrigFixture> {
 protected:
@@ -124,9 +99,10 @@ TEST_F(TrigLiveTest, SynchronizeShowsAChangeMadeBehindThePanel) {
     StartLive();
     OpenPanel();
     EXPECT_EQ(State().armOn, false);
-    ASSERT_EQ(AskAside(stack->Sim().Port(),
-                       "TRIG:SOUR TIM;:ARM:SOUR TTLT6;:TRIG:TIM 0.25;:TRIG:COUNT 9;"
-                       ":TRIG:TIM:MODE SYNC;*OPC?"),
+    // Another client of the same instrument changes every setting.
+    SimClient aside(stack->Sim().Port());
+    ASSERT_EQ(aside.Ask("TRIG:SOUR TIM;:ARM:SOUR TTLT6;:TRIG:TIM 0.25;:TRIG:COUNT 9;"
+                        ":TRIG:TIM:MODE SYNC;*OPC?"),
               "1");
     // Until then the panel keeps what it read.
     EXPECT_NE(FieldText(TrigDlgIds::kCount), "9");
@@ -137,7 +113,7 @@ TEST_F(TrigLiveTest, SynchronizeShowsAChangeMadeBehindThePanel) {
     EXPECT_TRUE(Control<QRadioButton>(TrigDlgIds::kSync)->isChecked());
 
     // Another client's INF reads back as the infinite count.
-    ASSERT_EQ(AskAside(stack->Sim().Port(), "TRIG:COUNT INF;*OPC?"), "1");
+    ASSERT_EQ(aside.Ask("TRIG:COUNT INF;*OPC?"), "1");
     Wnd()->OnCommand(kIdmSyncronize);
     EXPECT_EQ(FieldText(TrigDlgIds::kCount), "INF");
     EXPECT_TRUE(Messages().empty());

@@ -18,7 +18,7 @@ target_sources(trigger_value_field_test PRIVATE
 )
 k5830_use_comma_locale(trigger_value_field_test)
 
-k5830_add_test(trigger_live_test LIBS k5830_trig_fixture k5830_live_stack MAIN app)
+k5830_add_test(trigger_live_test LIBS k5830_trig_fixture k5830_live_stack k5830_sim_client MAIN app)
 target_sources(trigger_live_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/trig_live_test.cpp
 )
