@@ -7,6 +7,7 @@
 
 #include "instrument/drv_instr_obj.h"
 #include "instrument/emul_instr_obj.h"
+#include "instrument/visa_library.h"
 #include "kvd5830_driver.h"
 #include "platform/message_box.h"
 #include "platform/shared_library.h"
@@ -264,8 +265,7 @@ ConnectOutcome ConnectInstrument(ConnectionTarget& target, const std::string& li
     WaitCursor waitCursor(ui);
 
     SharedLibrary visaLibrary;
-    if (!visaLibrary.Load(LibraryPath("K5830_VISA_LIBRARY", kVisaLibraryName)))
-        return Emulate(target, kMsgNoVisa);
+    if (!LoadVisaLibrary(visaLibrary)) return Emulate(target, kMsgNoVisa);
     SharedLibrary driver;
     if (!driver.Load(LibraryPath("K5830_DRIVER_LIBRARY", kDriverLibraryName)))
         return Emulate(target, kMsgNoDriver);
