@@ -98,7 +98,8 @@ std::string FormatStatus(int32_t status) {
     char code[32];
     std::snprintf(code, sizeof code, "status 0x%08" PRIX32, static_cast<uint32_t>(status));
     std::string text = code;
-    if (const char* meaning = DriverStatusText(status)) text.append(" (").append(meaning).append(")");
+    if (const char* meaning = DriverStatusText(status))
+        text.append(" (").append(meaning).append(")");
     return text;
 }
 

@@ -26,13 +26,14 @@ std::string LoadedFile(void* library, const std::string& fallback) {
 }
 
 const VisaBinding* Load() {
-    for (const VisaCandidate& candidate : VisaLibraryCandidates(DriverFolder())) {
+    const std::string folder = DriverFolder();
+    for (const VisaCandidate& candidate : VisaLibraryCandidates(folder)) {
         void* library = dlopen(candidate.file.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library) continue;
         static VisaBinding binding;
         if (binding.Bind([library](const char* name) { return dlsym(library, name); })) {
             binding.file = LoadedFile(library, candidate.file);
-            binding.origin = candidate.origin;
+            binding.origin = VisaOrigin(candidate, binding.file, folder);
             return &binding;
         }
         dlclose(library);

@@ -16,6 +16,11 @@ struct VisaCandidate {
 // Where our own VISA library lies inside the private library folder.
 std::string OwnVisaLibrary(const std::string& privateFolder);
 
+// Why the library loaded from tried was chosen. A bare name that the loader
+// resolved to our own library (already loaded by the program) names ours.
+const char* VisaOrigin(const VisaCandidate& tried, const std::string& loadedFile,
+                       const std::string& privateFolder);
+
 // The files to try in order; privateFolder is the folder that holds our
 // driver library (empty: no own VISA to fall back to).
 std::vector<VisaCandidate> VisaLibraryCandidates(const std::string& privateFolder);

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "visa_choice.h"
 
@@ -13,15 +15,19 @@ std::string PrivateLibraryFolder() {
     std::string program(buffer, static_cast<size_t>(n));
     const size_t slash = program.rfind('/');
     if (slash == std::string::npos) return "";
-    return program.substr(0, slash) + "/../lib/k5830-sfp";
+    const std::string folder = program.substr(0, slash) + "/../lib/k5830-sfp";
+    char resolved[PATH_MAX];
+    return realpath(folder.c_str(), resolved) ? resolved : folder;
 }
 
 bool LoadVisaLibrary(SharedLibrary& library) {
-    for (const VisaCandidate& candidate : VisaLibraryCandidates(PrivateLibraryFolder())) {
+    const std::string folder = PrivateLibraryFolder();
+    for (const VisaCandidate& candidate : VisaLibraryCandidates(folder)) {
         if (!library.Load(candidate.file)) continue;
         // The operator sees which VISA carries the search (and the driver's calls).
-        std::fprintf(stderr, "k5830-sfp: VISA library %s (%s)\n", library.File().c_str(),
-                     candidate.origin);
+        const std::string file = library.File();
+        std::fprintf(stderr, "k5830-sfp: VISA library %s (%s)\n", file.c_str(),
+                     VisaOrigin(candidate, file, folder));
         return true;
     }
     return false;
