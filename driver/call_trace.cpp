@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 #include "driver_status.h"
 #include "ieee_block.h"
@@ -28,33 +32,105 @@ struct CallRecord {
 };
 thread_local CallRecord current;
 
-struct TraceFile {
-    std::FILE* file = nullptr;
-    std::mutex mutex;  // lines from several threads never mix
+// The open trace and its writer thread: a call only appends its line to
+// pending, so no caller ever waits for the disk.
+class TraceFile {
+public:
+    TraceFile() {
+        const char* path = std::getenv("K5830_TRACE");
+        if (!path || !*path) return;
+        file_ = std::fopen(path, "ae");
+        if (!file_) {
+            std::fprintf(stderr, "libkvd5830_32: cannot write the SCPI trace to %s: %s\n", path,
+                         std::strerror(errno));
+            return;
+        }
+        std::fprintf(file_, "# SCPI trace of the K5830 driver, process %ld\n",
+                     static_cast<long>(getpid()));
+        std::fflush(file_);
+        writer_ = std::thread([this] { Write(); });
+    }
+    // At exit or when the library is unloaded: what is pending is written.
+    ~TraceFile() {
+        if (!file_) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        writer_.join();
+        std::fclose(file_);
+    }
+    bool Open() const { return file_ != nullptr; }
+    void Add(const std::string& line) {
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (pending_.size() + line.size() > kMaxPending) {
+                ++lost_;  // the disk does not keep up: the line goes, the caller does not wait
+                return;
+            }
+            const size_t before = pending_.size();
+            pending_.append(line);
+            // The writer is woken once for a batch, not for every line.
+            wake = (idle_ && before == 0) || (before < kBatch && pending_.size() >= kBatch);
+        }
+        if (wake) wake_.notify_one();
+    }
+
+private:
+    static constexpr size_t kMaxPending = 64u << 20;
+    static constexpr size_t kBatch = 256u << 10;
+    static constexpr std::chrono::milliseconds kGather{20};
+
+    // Waits for a first line, gathers more for a moment, writes them at once.
+    void Write() {
+        std::string lines;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            idle_ = true;
+            wake_.wait(lock, [this] { return !pending_.empty() || lost_ || stopping_; });
+            idle_ = false;
+            wake_.wait_for(lock, kGather,
+                           [this] { return stopping_ || pending_.size() >= kBatch; });
+            lines.swap(pending_);
+            const size_t lost = std::exchange(lost_, 0);
+            const bool last = stopping_;
+            lock.unlock();
+            std::fwrite(lines.data(), 1, lines.size(), file_);
+            if (lost) std::fprintf(file_, "# %zu lines lost: the disk did not keep up\n", lost);
+            std::fflush(file_);
+            lines.clear();
+            lock.lock();
+            if (last && pending_.empty()) return;
+        }
+    }
+
+    std::FILE* file_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::string pending_;
+    size_t lost_ = 0;
+    bool idle_ = false;
+    bool stopping_ = false;
+    std::thread writer_;
 };
 
 TraceFile& Trace() {
-    static TraceFile* trace = [] {
-        auto* opened = new TraceFile;  // lives as long as the process
-        const char* path = std::getenv("K5830_TRACE");
-        if (!path || !*path) return opened;
-        opened->file = std::fopen(path, "ae");
-        if (!opened->file) {
-            std::fprintf(stderr, "libkvd5830_32: cannot write the SCPI trace to %s: %s\n", path,
-                         std::strerror(errno));
-            return opened;
-        }
-        std::fprintf(opened->file, "# SCPI trace of the K5830 driver, process %ld\n",
-                     static_cast<long>(getpid()));
-        std::fflush(opened->file);
-        return opened;
-    }();
-    return *trace;
+    static TraceFile trace;
+    return trace;
 }
 
+bool Plain(unsigned char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; }
+
 void AppendEscaped(const char* text, size_t size, std::string* out) {
-    for (size_t i = 0; i < size; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t i = 0;
+    while (i < size) {
+        size_t run = i;  // plain characters go in one piece
+        while (run < size && Plain(static_cast<unsigned char>(text[run]))) ++run;
+        out->append(text + i, run - i);
+        if (run == size) return;
+        const unsigned char c = static_cast<unsigned char>(text[run]);
         if (c == '"' || c == '\\') {
             out->push_back('\\');
             out->push_back(static_cast<char>(c));
@@ -62,14 +138,20 @@ void AppendEscaped(const char* text, size_t size, std::string* out) {
             out->append("\\n");
         } else if (c == '\r') {
             out->append("\\r");
-        } else if (c < 0x20 || c > 0x7E) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out->append(hex);
         } else {
-            out->push_back(static_cast<char>(c));
+            static const char kHex[] = "0123456789ABCDEF";
+            const char hex[] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+            out->append(hex, sizeof hex);
         }
+        i = run + 1;
     }
+}
+
+// Appends value in its shortest exact form, without the cost of printf.
+void AppendNumber(double value, std::string* out) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    out->append(text, static_cast<size_t>(end - text));
 }
 
 // Where a definite-length block starts in text and how long it is.
@@ -107,11 +189,21 @@ std::string WallClock(std::chrono::system_clock::time_point when) {
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(when.time_since_epoch()).count();
     const std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char text[48];
-    const size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    std::snprintf(text + n, sizeof text - n, ".%06ld", static_cast<long>(micros % 1000000));
+    // The date and time of day change once a second: each thread keeps its last.
+    thread_local std::time_t keptSecond = -1;
+    thread_local char kept[32];
+    if (seconds != keptSecond) {
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        std::strftime(kept, sizeof kept, "%Y-%m-%d %H:%M:%S", &local);
+        keptSecond = seconds;
+    }
+    std::string text = kept;
+    char fraction[7];
+    long part = static_cast<long>(micros % 1000000);
+    for (int i = 5; i >= 0; --i, part /= 10) fraction[i] = static_cast<char>('0' + part % 10);
+    text.push_back('.');
+    text.append(fraction, 6);
     return text;
 }
 
@@ -119,7 +211,7 @@ std::string WallClock(std::chrono::system_clock::time_point when) {
 
 namespace call_trace {
 
-bool On() { return Trace().file != nullptr; }
+bool On() { return Trace().Open(); }
 
 std::string BlockSummary(const std::string& payload, bool reals) {
     std::string text = "<block of " + std::to_string(payload.size()) + " bytes";
@@ -130,9 +222,8 @@ std::string BlockSummary(const std::string& payload, bool reals) {
         ieee_block::DecodeReals(payload.data(), shown, values);
         text.append(": ");
         for (size_t i = 0; i < shown; ++i) {
-            char value[32];
-            std::snprintf(value, sizeof value, "%s%.9g", i ? ", " : "", values[i]);
-            text.append(value);
+            if (i) text.append(", ");
+            AppendNumber(values[i], &text);
         }
         if (count > shown) text.append(", ...");
     } else if (!payload.empty()) {
@@ -212,14 +303,15 @@ int32_t TracedCall::Finish(int32_t status) {
     const double took =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
             .count();
-    char duration[40];
-    std::snprintf(duration, sizeof duration, " took %.3f ms\n", took);
+    char duration[32];
+    const auto end =
+        std::to_chars(duration, duration + sizeof duration, took, std::chars_format::fixed, 3).ptr;
+    CallRecord& record = current;
     std::string line = WallClock(wallStart_);
-    line.append(" ").append(function_).append(current.detail).append(current.exchanges);
-    line.append(" ").append(FormatStatus(status)).append(duration);
-    TraceFile& trace = Trace();
-    std::lock_guard<std::mutex> lock(trace.mutex);
-    std::fputs(line.c_str(), trace.file);
-    std::fflush(trace.file);  // a line is in the file when its call returns
+    line.reserve(line.size() + record.detail.size() + record.exchanges.size() + 96);
+    line.append(" ").append(function_).append(record.detail).append(record.exchanges);
+    line.append(" ").append(FormatStatus(status)).append(" took ");
+    line.append(duration, static_cast<size_t>(end - duration)).append(" ms\n");
+    Trace().Add(line);
     return status;
 }

@@ -2,8 +2,9 @@
 // one line to it: wall-clock time, the function, each text sent and each
 // reply in order (binary blocks summarised by length and first values), the
 // status and the time the call took. The trace only watches: what reaches
-// the instrument is the same with it on or off. A file that cannot be opened
-// is named once on standard error, and nothing is traced.
+// the instrument is the same with it on or off, and a call only hands its
+// line to the trace's writer thread, never waiting for the disk. A file that
+// cannot be opened is named once on standard error, and nothing is traced.
 #pragma once
 
 #include <chrono>

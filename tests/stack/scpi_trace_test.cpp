@@ -3,6 +3,7 @@
 // first call in this process.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <regex>
@@ -90,7 +91,10 @@ TEST(ScpiTrace, ShortLiveSessionHoldsEveryTextAndReplyInOrder) {
         "kvd5830_error_query sent \"SYST:ERR?\" reply \"0,\\\"No error\\\"\" status 0",
         "kvd5830_timeOut 1500 ms status 0",
     };
-    const Lines calls = TraceCalls(path);
+    // The trace's writer thread puts the lines in the file a moment later.
+    Lines calls;
+    for (int i = 0; i < 5000 && (calls = TraceCalls(path)).size() < expected.size(); ++i)
+        usleep(1000);
     EXPECT_EQ(calls, expected);
 
     // Tracing changed nothing the instrument received: it got what the trace
