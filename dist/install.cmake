@@ -1,5 +1,5 @@
 # cmake --install build --prefix P: the programs in P/bin; our driver and VISA
-# libraries in the program's private folder P/lib/k5830-sfp, ours VISA one
+# libraries in the program's private folder P/lib/k5830-sfp, our VISA library one
 # level further down (visa/) so that nothing on a search path ever finds it
 # before a vendor's; help pages, desktop entry, icons and manual pages under
 # P/share. The program finds its driver through its run path.

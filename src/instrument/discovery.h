@@ -38,9 +38,8 @@ enum class ConnectOutcome {
     Fatal,             // the driver library is unusable; the program must end
 };
 
-// The driver library, found through the program's run path (installed: its
-// private library folder); K5830_DRIVER_LIBRARY may name another file. The
-// VISA library is chosen as visa_library.h says.
+// The driver library's name; which file is loaded, and which VISA library,
+// library_choice.h says.
 constexpr const char* kDriverLibraryName = "libkvd5830_32.so";
 
 constexpr uint32_t kLiveColour = 0x0000FF00;      // RGB(0, 255, 0)

@@ -1,4 +1,4 @@
-#include "instrument/visa_library.h"
+#include "instrument/library_choice.h"
 
 #include <unistd.h>
 
@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "instrument/discovery.h"
 #include "visa_choice.h"
 
 std::string PrivateLibraryFolder() {
@@ -18,6 +19,13 @@ std::string PrivateLibraryFolder() {
     const std::string folder = program.substr(0, slash) + "/../lib/k5830-sfp";
     char resolved[PATH_MAX];
     return realpath(folder.c_str(), resolved) ? resolved : folder;
+}
+
+std::string DriverLibraryFile() {
+    const char* named = std::getenv("K5830_DRIVER_LIBRARY");
+    if (named && *named) return named;
+    const std::string own = PrivateLibraryFolder() + "/" + kDriverLibraryName;
+    return access(own.c_str(), F_OK) == 0 ? own : kDriverLibraryName;
 }
 
 bool LoadVisaLibrary(SharedLibrary& library) {
