@@ -29,6 +29,7 @@ struct CallRecord {
     bool realBlocks = false;
     std::string detail;
     std::string exchanges;
+    std::string line;
 };
 thread_local CallRecord current;
 
@@ -175,17 +176,19 @@ bool FindBlock(const std::string& text, size_t* header, size_t* bytes, size_t* l
     return false;
 }
 
-std::string FormatStatus(int32_t status) {
-    if (status == 0) return "status 0";
+void AppendStatus(int32_t status, std::string* out) {
+    if (status == 0) {
+        out->append("status 0");
+        return;
+    }
     char code[32];
     std::snprintf(code, sizeof code, "status 0x%08" PRIX32, static_cast<uint32_t>(status));
-    std::string text = code;
+    out->append(code);
     if (const char* meaning = DriverStatusText(status))
-        text.append(" (").append(meaning).append(")");
-    return text;
+        out->append(" (").append(meaning).append(")");
 }
 
-std::string WallClock(std::chrono::system_clock::time_point when) {
+void AppendWallClock(std::chrono::system_clock::time_point when, std::string* out) {
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(when.time_since_epoch()).count();
     const std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
@@ -198,13 +201,31 @@ std::string WallClock(std::chrono::system_clock::time_point when) {
         std::strftime(kept, sizeof kept, "%Y-%m-%d %H:%M:%S", &local);
         keptSecond = seconds;
     }
-    std::string text = kept;
-    char fraction[7];
+    char fraction[7] = {'.'};
     long part = static_cast<long>(micros % 1000000);
-    for (int i = 5; i >= 0; --i, part /= 10) fraction[i] = static_cast<char>('0' + part % 10);
-    text.push_back('.');
-    text.append(fraction, 6);
-    return text;
+    for (int i = 6; i >= 1; --i, part /= 10) fraction[i] = static_cast<char>('0' + part % 10);
+    out->append(kept).append(fraction, 7);
+}
+
+void AppendBlockSummary(const char* payload, size_t size, bool reals, std::string* out) {
+    out->append("<block of ").append(std::to_string(size)).append(" bytes");
+    if (reals && size % 8 == 0 && size > 0) {
+        const size_t count = size / 8;
+        double values[kShownValues];
+        const size_t shown = std::min(count, kShownValues);
+        ieee_block::DecodeReals(payload, shown, values);
+        out->append(": ");
+        for (size_t i = 0; i < shown; ++i) {
+            if (i) out->append(", ");
+            AppendNumber(values[i], out);
+        }
+        if (count > shown) out->append(", ...");
+    } else if (size > 0) {
+        out->append(": \"");
+        AppendEscaped(payload, std::min(size, kShownValues * 8), out);
+        out->append(size > kShownValues * 8 ? "\"..." : "\"");
+    }
+    out->push_back('>');
 }
 
 }  // namespace
@@ -213,57 +234,40 @@ namespace call_trace {
 
 bool On() { return Trace().Open(); }
 
-std::string BlockSummary(const std::string& payload, bool reals) {
-    std::string text = "<block of " + std::to_string(payload.size()) + " bytes";
-    if (reals && payload.size() % 8 == 0 && !payload.empty()) {
-        const size_t count = payload.size() / 8;
-        double values[kShownValues];
-        const size_t shown = std::min(count, kShownValues);
-        ieee_block::DecodeReals(payload.data(), shown, values);
-        text.append(": ");
-        for (size_t i = 0; i < shown; ++i) {
-            if (i) text.append(", ");
-            AppendNumber(values[i], &text);
-        }
-        if (count > shown) text.append(", ...");
-    } else if (!payload.empty()) {
-        text.append(": \"");
-        AppendEscaped(payload.data(), std::min(payload.size(), kShownValues * 8), &text);
-        text.append(payload.size() > kShownValues * 8 ? "\"..." : "\"");
-    }
-    text.push_back('>');
-    return text;
-}
-
-std::string Quoted(const std::string& text, bool realBlocks) {
-    std::string out = "\"";
+void AppendQuoted(const std::string& text, bool realBlocks, std::string* out) {
+    out->push_back('"');
     size_t header = 0, bytes = 0, length = 0;
     if (FindBlock(text, &header, &bytes, &length)) {
-        AppendEscaped(text.data(), bytes, &out);
-        out.append(BlockSummary(text.substr(bytes, length), realBlocks));
-        AppendEscaped(text.data() + bytes + length, text.size() - bytes - length, &out);
+        AppendEscaped(text.data(), bytes, out);
+        AppendBlockSummary(text.data() + bytes, length, realBlocks, out);
+        AppendEscaped(text.data() + bytes + length, text.size() - bytes - length, out);
     } else {
-        AppendEscaped(text.data(), std::min(text.size(), kShownChars), &out);
+        AppendEscaped(text.data(), std::min(text.size(), kShownChars), out);
         if (text.size() > kShownChars)
-            out.append("...(" + std::to_string(text.size()) + " characters)");
+            out->append("...(").append(std::to_string(text.size())).append(" characters)");
     }
-    out.push_back('"');
-    return out;
+    out->push_back('"');
 }
 
 void Sent(const std::string& text) {
-    if (!current.open) return;
-    current.exchanges.append(" sent ").append(Quoted(text, current.realBlocks));
+    CallRecord& record = current;
+    if (!record.open) return;
+    record.exchanges.append(" sent ");
+    AppendQuoted(text, record.realBlocks, &record.exchanges);
 }
 
 void Replied(const std::string& text) {
-    if (!current.open) return;
-    current.exchanges.append(" reply ").append(Quoted(text, false));
+    CallRecord& record = current;
+    if (!record.open) return;
+    record.exchanges.append(" reply ");
+    AppendQuoted(text, false, &record.exchanges);
 }
 
 void RepliedBlock(const std::string& payload) {
-    if (!current.open) return;
-    current.exchanges.append(" reply ").append(BlockSummary(payload, true));
+    CallRecord& record = current;
+    if (!record.open) return;
+    record.exchanges.append(" reply ");
+    AppendBlockSummary(payload.data(), payload.size(), true, &record.exchanges);
 }
 
 void Cleared() {
@@ -276,10 +280,11 @@ void Cleared() {
 TracedCall::TracedCall(const char* function)
     : function_(function), active_(call_trace::On() && !current.open) {
     if (!active_) return;
-    current.open = true;
-    current.realBlocks = false;
-    current.detail.clear();
-    current.exchanges.clear();
+    CallRecord& record = current;
+    record.open = true;
+    record.realBlocks = false;
+    record.detail.clear();
+    record.exchanges.clear();
     wallStart_ = std::chrono::system_clock::now();
     start_ = std::chrono::steady_clock::now();
 }
@@ -307,11 +312,13 @@ int32_t TracedCall::Finish(int32_t status) {
     const auto end =
         std::to_chars(duration, duration + sizeof duration, took, std::chars_format::fixed, 3).ptr;
     CallRecord& record = current;
-    std::string line = WallClock(wallStart_);
-    line.reserve(line.size() + record.detail.size() + record.exchanges.size() + 96);
+    std::string& line = record.line;  // its room is kept from call to call
+    line.clear();
+    AppendWallClock(wallStart_, &line);
     line.append(" ").append(function_).append(record.detail).append(record.exchanges);
-    line.append(" ").append(FormatStatus(status)).append(" took ");
-    line.append(duration, static_cast<size_t>(end - duration)).append(" ms\n");
+    line.append(" ");
+    AppendStatus(status, &line);
+    line.append(" took ").append(duration, static_cast<size_t>(end - duration)).append(" ms\n");
     Trace().Add(line);
     return status;
 }

@@ -23,10 +23,10 @@ void Replied(const std::string& text);
 void RepliedBlock(const std::string& payload);  // a block of big-endian reals
 void Cleared();
 
-// Texts as they stand in a trace line: quoted and escaped, a definite-length
-// block cut down to its length and first values (reals when realBlocks).
-std::string Quoted(const std::string& text, bool realBlocks);
-std::string BlockSummary(const std::string& payload, bool reals);
+// Appends text as it stands in a trace line: quoted and escaped, a
+// definite-length block cut down to its length and first values (reals when
+// realBlocks).
+void AppendQuoted(const std::string& text, bool realBlocks, std::string* out);
 
 }  // namespace call_trace
 

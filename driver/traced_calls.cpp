@@ -10,7 +10,12 @@
 
 namespace {
 
-std::string Text(const char* text) { return text ? call_trace::Quoted(text, false) : "(null)"; }
+std::string Text(const char* text) {
+    if (!text) return "(null)";
+    std::string quoted;
+    call_trace::AppendQuoted(text, false, &quoted);
+    return quoted;
+}
 
 }  // namespace
 
