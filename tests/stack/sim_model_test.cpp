@@ -58,7 +58,9 @@ TEST_F(SimModelTest, HeadersTakeShortAndLongFormsInAnyCase) {
         {"ROUT:SEQ:DEF? LIST1,CHAN", "100,101,102,103,104,105,106,107,110"},
         {"SYST:CTYP? (@124)", "MARROWAY-KELTIC,K5834 8-channel voltage output,0"},
         {"SYST:CTYP? (@163)", "EMPTY"},
-        {"ALG:SCALAR 'ALG1','GAIN',2.5;:ALG:SCAL? 'alg1','gain'", "2.5"},
+        {"ALG:DEF 'ALG1','O1 = I100 * gain;';:ALG:SCALAR 'ALG1','GAIN',2.5;:ALG:SCAL? "
+         "'alg1','gain'",
+         "2.5"},
         {"*STB?;SYST:ERR?", "0;0,\"No error\""},
     };
     for (const auto& c : cases) {
@@ -86,6 +88,8 @@ TEST_F(SimModelTest, BadInputQueuesTheRightError) {
         {"TRIG:IMM", "-211,\"Trigger ignored\""},
         {"FORM REAL,32", "-224,\"Illegal parameter value; only 64-bit reals\""},
         {"ALG:SCAL? 'NONE','X'", "-224,\"Illegal parameter value; no algorithm NONE\""},
+        {"ALG:SCAL 'NONE','X',1", "-224,\"Illegal parameter value; no algorithm NONE\""},
+        {"ALG:ARR 'NONE','X',1", "-224,\"Illegal parameter value; no algorithm NONE\""},
         {"TRIG:SOUR 'open", "-150,\"String data error\""},
     };
     for (const auto& c : cases) {
@@ -258,7 +262,7 @@ TEST_F(SimModelTest, TheAlgorithmMemoryIsBoundedAndEmptiedByAReset) {
     };
     const std::vector<Case> cases = {
         {"ALG:DEF 'ONE_MORE','/**/ x = 0;'", kFull},
-        {"ALG:SCAL 'NEVER','K',1", kFull},                   // a variable would make the algorithm
+        {"ALG:SCAL 'NEVER','K',1", "-224,\"Illegal parameter value; no algorithm NEVER\""},
         {"ALG:DEF 'A1','/**/ x = 100;'", "0,\"No error\""},  // a replacement fits
         {"ALG:SCAL 'A1','K',1", "0,\"No error\""},
         {"ALG:DEL 'A2';:ALG:DEF 'ONE_MORE','/**/ x = 0;'", "0,\"No error\""},
@@ -291,7 +295,7 @@ TEST_F(SimModelTest, TheAlgorithmMemoryIsBoundedAndEmptiedByAReset) {
     Ask("*RST");
     EXPECT_EQ(Ask("ALG:CAT?"), "");
     EXPECT_EQ(model_.algorithms.Bytes(), 0u);
-    Ask("ALG:ARR 'A1','X0'," + block);  // the room is back
+    Ask("ALG:DEF 'A1','/**/ x = 0;';:ALG:ARR 'A1','X0'," + block);  // the room is back
     EXPECT_EQ(NextError(), "0,\"No error\"");
 }
 
