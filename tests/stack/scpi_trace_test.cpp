@@ -67,7 +67,7 @@ TEST(ScpiTrace, ShortLiveSessionHoldsEveryTextAndReplyInOrder) {
     EXPECT_EQ(api.errorQuery(session, &code, message), 0);
     EXPECT_EQ(api.cmd(session, "FORM PACK, 64"), 0);
     EXPECT_EQ(api.readCvt(session, 10, 2, readings), 0);
-    EXPECT_EQ(api.algArray(session, "alg1", "gain", values, 3), 0);
+    EXPECT_LT(api.algArray(session, "alg1", "gain", values, 3), 0);  // no such algorithm
     EXPECT_EQ(api.errorQuery(session, &code, message), 0);
     EXPECT_EQ(api.timeOut(session, 1500), 0);
     unsetenv("K5830_TRACE");
@@ -87,8 +87,10 @@ TEST(ScpiTrace, ShortLiveSessionHoldsEveryTextAndReplyInOrder) {
         "kvd5830_readCVT_Q sent \"SENS:DATA:CVT? (@10:11)\" reply <block of 16 bytes: 9.91e+37, "
         "9.91e+37> sent \"*STB?\" reply \"0\" status 0",
         "kvd5830_algArray sent \"ALG:ARR 'alg1','gain',#224<block of 24 bytes: 1.5, -2, 0.25>\" "
-        "sent \"*STB?\" reply \"0\" status 0",
-        "kvd5830_error_query sent \"SYST:ERR?\" reply \"0,\\\"No error\\\"\" status 0",
+        "sent \"*STB?\" reply \"4\" status 0xBFFC0D07 (The instrument has errors in its error "
+        "queue.)",
+        "kvd5830_error_query sent \"SYST:ERR?\" reply \"-224,\\\"Illegal parameter value; no "
+        "algorithm ALG1\\\"\" status 0",
         "kvd5830_timeOut 1500 ms status 0",
     };
     // The trace's writer thread puts the lines in the file a moment later.
