@@ -24,6 +24,8 @@ public:
     bool Running() const { return port_ > 0; }
     const std::string& Error() const { return error_; }
     int Port() const { return port_; }
+    // The simulator's process id while it runs (for its processor time).
+    pid_t Pid() const { return pid_; }
     // A row of a VISA resource table naming this simulator.
     std::string ResourceTableLine(const std::string& resource,
                                   const std::string& attributes = "") const;
