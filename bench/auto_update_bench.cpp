@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "auto_update_bench: cannot open the simulator\n");
         return 1;
     }
+    // As the program opens it: every command and query followed by its status check.
+    stack.Api().errorQueryDetect(session, 1);
     auto* live = new CDrvInstrObj(session, stack.TakeLibrary());
     if (!app.StartWithInstrument(std::unique_ptr<CInstrObj>(live))) return 1;
     int messages = 0;

@@ -371,6 +371,11 @@ void CMainWnd::OnAutoUpdate() {
     SetMark(actions_[kIdmAutoUpdate], on);
 }
 
+void CMainWnd::AutoUpdateEnded() {
+    autoUpdateOn = false;
+    SetMark(actions_[kIdmAutoUpdate], false);
+}
+
 void CMainWnd::OnClose() {
     if (AutoUpdateActive(App()->readingState.load())) {
         ShowMessage(LoadString(kMsgCloseRefused));

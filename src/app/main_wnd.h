@@ -46,6 +46,9 @@ public:
     void ResumeBackgroundReading();
 
     void SetSyncAvailable(bool available);
+    // Auto update has ended on its own (the instrument is gone or does not
+    // answer): the check mark goes, so the next Auto Update turns it on.
+    void AutoUpdateEnded();
     // Resizes the window, in place, so that its client area is size (a panel
     // dialog's size).
     void FitClientTo(const QSize& size);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "app/main_wnd.h"
+#include "instrument/instr_codes.h"
 #include "pan1_fixture.h"
 #include "resources/app_ids.h"
 #include "resources/measure_ids.h"
@@ -122,6 +123,62 @@ TEST_F(AutoUpdateTest, FailureOnTheInterfaceSideStopsTheCycle) {
     EXPECT_EQ(MessageCount(RecordedInstr::kFailText), 1);
     ExpectStopped();
 }
+
+// A lost link or a time-out would fail every next reader at once: one
+// message, and auto update ends with its mark. Other failures are told and
+// leave the mark, and in the reader the cycle goes on.
+struct EndCase {
+    const char* what;
+    bool inReader;  // else in the tick that starts the cycle
+    int32_t status;
+    bool ends;  // auto update ends with its mark
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.what; }
+
+class AutoUpdateEndTest : public AutoUpdateTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(AutoUpdateEndTest, LostLinkOrTimeOutEndsAutoUpdateWithOneMessage) {
+    const EndCase& c = GetParam();
+    instr.Answer("error_message " + std::to_string(kStatusConnectionLost),
+                 "The connection to the instrument was lost.");
+    instr.waitOnInitiate = true;  // the reader keeps polling
+    Start();
+    // A link that stays lost fails every call; the other failure is one.
+    const int failures = c.ends ? 1000 : 1;
+    if (c.inReader) {
+        TurnOn();
+        TickNow();  // starts the cycle
+        instr.FailNext("STAT:OPER:COND?", failures, c.status);
+        TickNow();  // starts the reader, which fails
+        ASSERT_TRUE(WaitReader(kReaderFailed));
+    } else {
+        instr.FailNext("STAT:OPER:COND?", failures, c.status);
+        TurnOn();
+    }
+    for (int i = 0; i < 6; ++i) TickNow();
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(CMainWnd::autoUpdateOn.load(), !c.ends);
+    EXPECT_EQ(Wnd()->Action(kIdmAutoUpdate)->isChecked(), !c.ends);
+    if (c.ends || !c.inReader) {
+        ExpectStopped();
+    } else {
+        EXPECT_EQ(App()->readingState.load(), kAutoUpdateRunning);
+        instr.measuring = false;
+        ASSERT_TRUE(DrawnMore(1));
+        EXPECT_EQ(Messages().size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, AutoUpdateEndTest,
+    ::testing::Values(EndCase{"LinkLostInTheReader", true, kStatusConnectionLost, true},
+                      EndCase{"TimeOutInTheReader", true, kStatusTimeout, true},
+                      EndCase{"OtherFailureInTheReader", true, RecordedInstr::kFailStatus, false},
+                      EndCase{"LinkLostAtTheStart", false, kStatusConnectionLost, true},
+                      EndCase{"TimeOutAtTheStart", false, kStatusTimeout, true},
+                      EndCase{"OtherFailureAtTheStart", false, RecordedInstr::kFailStatus, false}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.what); });
 
 TEST_F(AutoUpdateTest, PanelSwitchPausesAndReturningRestarts) {
     Start();
