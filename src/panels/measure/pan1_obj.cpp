@@ -67,7 +67,12 @@ void CPan1Obj::PauseReading(bool stopRunningReader) {
 void CPan1Obj::ResumeReading() { paused = 0; }
 
 void CPan1Obj::Synchronize() {
-    if (CPan1Dlg* dlg = Dlg()) dlg->SynchronizeScanList();
+    CPan1Dlg* dlg = Dlg();
+    if (!dlg) return;
+    dlg->SynchronizeScanList();
+    // After a reset the measurement the panel waited for is likely gone.
+    if (dlg->AwaitsMeasurementEnd() && AppReadingState().load() == kReadingIdle)
+        dlg->EvaluateButtons(false);
 }
 
 CPan1Obj::Readings CPan1Obj::GetReadings() const {
@@ -171,6 +176,7 @@ void CPan1Obj::Tick() {
                     TickAutoRunning(Dlg());
                     break;
                 default:
+                    TickIdle(Dlg());
                     break;
             }
         },
@@ -182,6 +188,10 @@ void CPan1Obj::Tick() {
         DestroyTrigWaitDlg();
         if (CPan1Dlg* dlg = Dlg()) dlg->SetIdleButtons();
     }
+}
+
+void CPan1Obj::TickIdle(CPan1Dlg* dlg) {
+    if (dlg && !paused && dlg->AwaitsMeasurementEnd()) dlg->WatchMeasurementEnd();
 }
 
 void CPan1Obj::TickSingleReading(CPan1Dlg* dlg) {

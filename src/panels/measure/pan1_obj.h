@@ -68,6 +68,7 @@ public:
 
 private:
     static void ReaderMain(CPan1Obj* panel, CInstrObj* instrument);
+    void TickIdle(CPan1Dlg* dlg);
     void TickSingleReading(CPan1Dlg* dlg);
     void TickAutoStart(CPan1Dlg* dlg);
     void TickAutoStop(CPan1Dlg* dlg);
