@@ -249,7 +249,7 @@ void CMainWnd::PauseBackgroundReading() {
 }
 
 void CMainWnd::ResumeBackgroundReading() {
-    if (AutoUpdateActive(App()->readingState.load())) App()->readingState = kAutoUpdateStart;
+    if (AutoUpdateRestarts(App()->readingState.load())) App()->readingState = kAutoUpdateStart;
     if (CPanel* panel = App()->mainPanel) panel->ResumeReading();
 }
 
@@ -365,7 +365,9 @@ void CMainWnd::OnAutoUpdate() {
     std::atomic<int32_t>& state = App()->readingState;
     if (on) {
         state = kAutoUpdateStart;
-    } else if (state.load() == kAutoUpdateRunning) {
+    } else if (state.load() == kAutoUpdateRunning || state.load() == kAutoUpdateStart) {
+        // A start still pending (another panel is shown, or no tick came yet)
+        // is cancelled too, so that nothing starts with the mark off.
         state = kAutoUpdateStop;
     }
     SetMark(actions_[kIdmAutoUpdate], on);

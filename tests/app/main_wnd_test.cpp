@@ -71,8 +71,8 @@ TEST_F(MainWndTest, AutoUpdateFollowsTheReadingState) {
         bool checked;
     };
     const std::vector<std::pair<const char*, std::vector<Step>>> sequences = {
-        // Off again before the next tick: it still starts, with the mark off.
-        {"on, off before a tick", {{'a', 2, true}, {'a', 2, false}, {'t', 4, false}}},
+        // Off again before the next tick: the pending start is cancelled.
+        {"on, off before a tick", {{'a', 2, true}, {'a', 3, false}, {'t', 0, false}}},
         {"on, tick, off, tick", {{'a', 2, true}, {'t', 4, true}, {'a', 3, false}, {'t', 0, false}}},
     };
     for (const auto& [what, steps] : sequences) {
@@ -146,7 +146,7 @@ TEST_F(MainWndTest, CloseIsRefusedWhileAutoUpdateIsOn) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{kCloseRefused, kCloseRefused}));
     EXPECT_EQ(app->mainWnd, wnd);
     EXPECT_TRUE(wnd->isVisible());
-    // Off before a tick: still on its way to start, so still refused.
+    // Off before a tick: still on its way to stop, so still refused.
     wnd->OnCommand(kIdmAutoUpdate);
     wnd->OnCommand(kIdmClose);
     EXPECT_EQ(Messages().size(), 3u);

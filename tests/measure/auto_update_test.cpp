@@ -230,6 +230,57 @@ TEST_F(AutoUpdateTest, StoppedWhileAnotherPanelIsShown) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// Off while a start is still pending (another panel is shown) cancels it:
+// the main panel shown again starts nothing, and the program may close.
+TEST_F(AutoUpdateTest, OffWhileAnotherPanelIsShownCancelsThePendingStart) {
+    struct Case {
+        const char* what;
+        std::function<void()> pend;  // leaves the start pending, the status panel shown
+    };
+    const std::vector<Case> cases = {
+        {"turned on while another panel is shown",
+         [this] {
+             App()->mainWnd->OnCommand(kIdmStatus);
+             TurnOn();
+         }},
+        {"a command resumed the cycle paused by a panel switch",
+         [this] {
+             TurnOn();
+             TickNow();
+             App()->mainWnd->OnCommand(kIdmStatus);
+             App()->mainWnd->OnCommand(kIdmSyncronize);
+         }},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.pend();
+        ASSERT_EQ(App()->readingState.load(), kAutoUpdateStart);
+        TurnOff();
+        TickNow();
+        EXPECT_EQ(App()->readingState.load(), kReadingIdle);
+        App()->mainWnd->OnCommand(kIdmMainPanel);
+        dlg = panel->Dlg();
+        ASSERT_NE(dlg, nullptr);
+        const int starts = instr.Count("cmd INIT");
+        for (int i = 0; i < 3; ++i) TickNow();
+        EXPECT_EQ(instr.Count("cmd INIT"), starts) << "nothing starts with the mark off";
+        ExpectStopped();
+    }
+    // A stop still pending when the main panel is shown again goes ahead.
+    TurnOn();
+    TickNow();
+    TurnOff();
+    App()->mainWnd->OnCommand(kIdmStatus);
+    App()->mainWnd->OnCommand(kIdmMainPanel);
+    dlg = panel->Dlg();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(App()->readingState.load(), kAutoUpdateStop);
+    TickNow();
+    ExpectStopped();
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(AutoUpdateTest, ClosingWithAReaderRunningLeavesNoThread) {
     instr.waitOnInitiate = true;
     Start();

@@ -152,7 +152,7 @@ void CPan1Dlg::BuildControls() {
 void CPan1Dlg::OnInitDialog() {
     CSfpApp* app = CSfpApp::Instance();
     panel_->paused = 0;
-    if (AutoUpdateActive(AppReadingState().load())) AppReadingState() = kAutoUpdateStart;
+    if (AutoUpdateRestarts(AppReadingState().load())) AppReadingState() = kAutoUpdateStart;
 
     baseEdit_->setText(QString::number(panel_->cvtBase.load()));
     scanEdit_->setText(QString::fromStdString(panel_->scanListText));
