@@ -1,5 +1,7 @@
 #include "common/text_utils.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 void TrimBlanks(std::string& text) {
@@ -35,4 +37,10 @@ std::string SubstringBetween(const std::string& text, int first, int last) {
     if (last >= size) last = size - 1;
     if (first > last) return std::string();
     return text.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1));
+}
+
+int ReadDecimalInt(const std::string& text) {
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    // A number too large for an int must not wrap round into a valid range.
+    return value < INT_MIN || value > INT_MAX ? 0 : static_cast<int>(value);
 }

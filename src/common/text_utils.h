@@ -16,3 +16,8 @@ int FindCharFrom(const std::string& text, int start, char ch);
 // The characters from first to last, both inclusive; empty when
 // first == last + 1. Positions outside the text are clipped to it.
 std::string SubstringBetween(const std::string& text, int first, int last);
+
+// A dialog's integer field read as a decimal number: leading blanks and a
+// sign are taken, reading stops at the first other character, and a text
+// without a number, or a number beyond int, reads as 0.
+int ReadDecimalInt(const std::string& text);

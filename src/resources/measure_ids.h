@@ -1,7 +1,7 @@
-// Control ids of the main panel (dialog 103), the status panel (dialog 106)
-// and the trigger wait window (dialog 128), each dialog's in a namespace of its
-// own. Each control's object name is its id in decimal, so code and tests
-// find it with findChild.
+// Control ids of the main panel (dialog 103), the status panel (dialog 106),
+// the SCP map (dialog 111), the FIFO panel (dialog 123) and the trigger wait
+// window (dialog 128), each dialog's in a namespace of its own. Each control's object name is its
+// id in decimal, so code and tests find it with findChild.
 #pragma once
 
 namespace Pan1DlgIds {
@@ -47,6 +47,22 @@ constexpr int kBitVmeOvl = 1033;
 constexpr int kBitSetup = 1034;
 constexpr int kBitLostCal = 1037;
 }  // namespace StatDlgIds
+
+namespace ConfDlgIds {
+constexpr int kTitle = 1086;
+constexpr int kFrame = 1306;
+constexpr int kHeading = 1356;
+constexpr int kFirstRow = 1560;  // the rows of positions 0 .. 7 are 1560 .. 1567
+}  // namespace ConfDlgIds
+
+namespace FifoDlgIds {
+constexpr int kFirstShown = 1552;
+constexpr int kReadFifo = 1574;
+constexpr int kCaption = 1576;
+constexpr int kTitle = 1577;
+constexpr int kReadCount = 1578;
+constexpr int kRemainingCount = 1579;
+}  // namespace FifoDlgIds
 
 namespace TrigWaitDlgIds {
 constexpr int kAbortMeasurement = 1073;

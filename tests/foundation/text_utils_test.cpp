@@ -64,4 +64,25 @@ TEST(SubstringBetween, TakesBothEndsInclusive) {
     }
 }
 
+TEST(ReadDecimalInt, ReadsAFieldAsADialogDoes) {
+    struct Case {
+        std::string text;
+        int value;
+    };
+    const std::vector<Case> cases = {
+        {"25", 25},
+        {"  -3", -3},
+        {"+7", 7},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"2.9", 2},
+        {"2147483647", 2147483647},
+        {"2147483648", 0},
+        {"-2147483649", 0},
+        {"99999999999999999999", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadDecimalInt(c.text), c.value) << '"' << c.text << '"';
+}
+
 }  // namespace

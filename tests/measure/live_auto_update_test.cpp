@@ -8,7 +8,7 @@
 #include "common/readout.h"
 #include "instrument/drv_instr_obj.h"
 #include "instrument/instr_codes.h"
-#include "live_stack.h"
+#include "live_app_fixture.h"
 #include "pan1_fixture.h"
 #include "panels/trigger/trig_wait_dlg.h"
 #include "resources/app_ids.h"
@@ -16,20 +16,8 @@
 
 namespace {
 
-class LiveAutoUpdateTest : public Pan1Fixture {
+class LiveAutoUpdateTest : public LiveAppFixture<Pan1Fixture> {
 protected:
-    void StartLive() {
-        stack = std::make_unique<LiveStack>();
-        ASSERT_TRUE(stack->Error().empty()) << stack->Error();
-        const uint32_t session = stack->Open();
-        ASSERT_NE(session, 0u);
-        live = new CDrvInstrObj(session, stack->TakeLibrary());
-        StartWith(std::unique_ptr<CInstrObj>(live));
-    }
-    void TearDown() override {
-        Pan1Fixture::TearDown();
-        stack.reset();
-    }
     void Toggle() { App()->mainWnd->OnCommand(kIdmAutoUpdate); }
     bool DrawnMore(long long n) {
         const long long target = dlg->GridDrawCount() + n;
@@ -55,9 +43,6 @@ protected:
             EXPECT_TRUE(!cell.empty() && *end == '\0') << cell;
         }
     }
-
-    std::unique_ptr<LiveStack> stack;
-    CDrvInstrObj* live = nullptr;
 };
 
 TEST_F(LiveAutoUpdateTest, ImmediateTriggerReadsAndStops) {

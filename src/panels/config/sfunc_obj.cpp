@@ -1,18 +1,14 @@
 #include "panels/config/sfunc_obj.h"
 
-#include "app/title_only_dlg.h"
+#include "panels/config/sfunc_dlg.h"
 #include "resources/string_table.h"
 
 namespace {
 constexpr int kTitleString = 122;
 }  // namespace
 
-CSfuncObj::CSfuncObj() : CPanel(LoadString(kTitleString)) {}
+CSfuncObj::CSfuncObj() : CConfigPanelObj(LoadString(kTitleString)) {}
 
 CSfuncObj::~CSfuncObj() = default;
 
-void CSfuncObj::Show() {
-    auto* dlg = new CTitleOnlyDlg(name, 360, 217);
-    ShowDialog(dlg);
-    FitMainWindowTo(dlg);
-}
+CConfigPanelDlg* CSfuncObj::MakeDialog() { return new CSfuncDlg(this); }

@@ -1,6 +1,6 @@
 #include "panels/measure/conf_obj.h"
 
-#include "app/title_only_dlg.h"
+#include "panels/measure/conf_dlg.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -12,7 +12,7 @@ CConfObj::CConfObj() : CPanel(LoadString(kTitleString)) {}
 CConfObj::~CConfObj() = default;
 
 void CConfObj::Show() {
-    auto* dlg = new CTitleOnlyDlg(name, 260, 160);
+    auto* dlg = new CConfDlg(this);
     ShowDialog(dlg);
-    FitMainWindowTo(dlg);
+    dlg->OnInitDialog();
 }

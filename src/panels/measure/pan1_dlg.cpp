@@ -10,17 +10,17 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "app/main_wnd.h"
 #include "app/sfp_app.h"
 #include "common/bitmap_pane.h"
+#include "common/cell_grid.h"
 #include "common/lamp_button.h"
 #include "common/panel_color.h"
 #include "common/readout.h"
+#include "common/text_utils.h"
 #include "instrument/instr_codes.h"
 #include "instrument/instr_obj.h"
 #include "instrument/report_instr_status.h"
@@ -54,13 +54,6 @@ std::string CaptionText(int base) {
     char text[128];
     std::snprintf(text, sizeof text, LoadString(kCaptionString).c_str(), base, base + 9);
     return text;
-}
-
-// Decimal integer with leading blanks and sign; anything else reads as 0.
-int ParseBase(const std::string& text) {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    // A number too large for an int must not wrap round into the valid range.
-    return value < INT_MIN || value > INT_MAX ? 0 : static_cast<int>(value);
 }
 
 QString FormatReading(double value) {
@@ -305,7 +298,7 @@ void CPan1Dlg::OnEnter() {
     scanText_ = scanEdit_->text().toStdString();
     commandText_ = commandEdit_->text().toStdString();
 
-    const int base = ParseBase(baseText_);
+    const int base = ReadDecimalInt(baseText_);
     if (base >= CPan1Obj::kMinBase && base <= CPan1Obj::kMaxBase) {
         SetCaption(base);
         panel_->cvtBase = base;
@@ -378,28 +371,16 @@ void CPan1Dlg::paintEvent(QPaintEvent*) {
 }
 
 void CPan1Dlg::PaintGrid(QPainter& painter) {
-    // Edges as a window rectangle: right and bottom lie just outside.
-    const int left = gridRect_.left(), top = gridRect_.top();
-    const int right = left + gridRect_.width(), bottom = top + gridRect_.height();
     painter.setFont(font());
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(ToQColor(PanelColor(6)));
-    painter.drawRect(left, top, right - left - 1, bottom - top - 1);
-
-    const int w = (right - left) / 5;
-    const int middle = top + (bottom - top) / 2;
-    for (int k = 1; k <= 4; ++k) painter.drawLine(left + k * w, top, left + k * w, bottom - 1);
-    painter.drawLine(left, middle, right - 1, middle);
+    DrawCellGrid(painter, gridRect_, 5, 2);
 
     if (panel_->readingsBlank) return;
     const CPan1Obj::Readings values = panel_->GetReadings();
     for (int k = 0; k < CPan1Obj::kReadingCount; ++k) {
-        const int column = k % 5;
-        const QRect cell = k < 5 ? QRect(QPoint(left + column * w, top),
-                                         QPoint(left + (column + 1) * w - 1, middle - 1))
-                                 : QRect(QPoint(left + column * w, middle),
-                                         QPoint(left + (column + 1) * w - 1, bottom - 1));
-        painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, FormatReading(values[k]));
+        painter.drawText(GridCell(gridRect_, 5, 2, k / 5, k % 5),
+                         Qt::AlignCenter | Qt::TextSingleLine, FormatReading(values[k]));
     }
 }
 

@@ -1,0 +1,168 @@
+// What every configuration panel does, shown through the input/output panel:
+// the selection and the values survive a panel switch, the value controls
+// follow the selection count, a refused command is cleared and left out of
+// "Send All", Synchronize is unavailable while the panel is shown.
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "config_fixture.h"
+#include "panels/config/io_obj.h"
+
+namespace {
+
+using namespace IoDlgIds;
+
+class CommonPatternTest : public ConfigFixture {
+protected:
+    CIoObj* Obj() const { return qobject_cast<CIoObj*>(App()->FindObject(LoadString(119))); }
+    bool Box(int k) const { return Control<QCheckBox>(chansel_ids::CheckBoxId(k))->isChecked(); }
+    void SwitchAwayAndBack() {
+        ShowPanel(kIdmMainPanel);
+        ASSERT_NE(Show(kIdmInputOutput), nullptr);
+        Ticks();
+    }
+};
+
+TEST_F(CommonPatternTest, SwitchingAwayAndBackRestoresEverything) {
+    Start();
+    ASSERT_NE(Show(kIdmInputOutput), nullptr);
+    Click(chansel_ids::BankButtonId(2));  // bank 116-123
+    ClickChannel(1);
+    ClickChannel(6);
+    Ticks();
+    TypeEnter(kFilterFreq, "2 kHz");
+    Pick(kGain, "MIN");
+    Click(kFilterOff);
+    Click(kLowWagner);
+    Click(kInPolInv);
+    Click(kCurrAmplMax);
+    Click(kCurrOn);
+    Click(kOutPolNorm);
+    Pick(kVoltAmpl, "2");
+    Click(kTypePass);
+    Click(kTtlFtr);
+    Click(kTtlOff);
+    Pick(kLine, "4");
+    ASSERT_EQ(Messages(), Lines{});
+
+    SwitchAwayAndBack();
+    EXPECT_EQ(Dlg()->ChanSel()->Mode(), ChanSelMode::MultipleChannels);
+    EXPECT_EQ(Dlg()->ChanSel()->BankStart() / 8, 2);
+    EXPECT_TRUE(Radio(chansel_ids::BankButtonId(2))->isChecked());
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(Box(k), k == 1 || k == 6) << k;
+    EXPECT_STREQ(Dlg()->ChanSel()->GetChannelList(), "117,122");
+    EXPECT_EQ(ListText(kFilterFreq), "2 kHz");
+    EXPECT_EQ(ListText(kGain), "MIN");
+    EXPECT_EQ(ListText(kVoltAmpl), "2");
+    EXPECT_EQ(ListText(kLine), "4");
+    for (int id : {kFilterOff, kLowWagner, kInPolInv, kCurrAmplMax, kCurrOn, kOutPolNorm, kTypePass,
+                   kTtlFtr, kTtlOff})
+        EXPECT_TRUE(IsChecked(id)) << id;
+    for (int id : {kFilterOn, kLowFloat, kInPolNorm, kCurrAmplMin, kCurrOff, kOutPolInv, kTypeAct,
+                   kTtlTrig, kTtlScp, kTtlAlg, kTtlOn})
+        EXPECT_FALSE(IsChecked(id)) << id;
+
+    // Manual entry and its text come back too.
+    Click(chansel_ids::kIdcManual);
+    Control<QLineEdit>(chansel_ids::kIdcManualField)->setText("105,110:112");
+    Ticks();
+    SwitchAwayAndBack();
+    EXPECT_EQ(Dlg()->ChanSel()->Mode(), ChanSelMode::ManualEntry);
+    EXPECT_EQ(Control<QLineEdit>(chansel_ids::kIdcManualField)->text(), "105,110:112");
+    EXPECT_STREQ(Dlg()->ChanSel()->GetChannelList(), "105,110:112");
+    EXPECT_EQ(Obj()->chanSel.mode, ChanSelMode::ManualEntry);
+    EXPECT_EQ(Obj()->chanSel.channelIndex, 16);
+}
+
+TEST_F(CommonPatternTest, ValueControlsFollowTheSelectionAtTheNextTick) {
+    Start();
+    ASSERT_NE(Show(kIdmInputOutput), nullptr);
+    const int controls[] = {kFilterFreq, kGain,      kVoltAmpl,    kLine,    kFilterOn,
+                            kLowWagner,  kInPolNorm, kCurrAmplMax, kCurrOff, kOutPolInv,
+                            kTypePass,   kTtlAlg,    kTtlOn};
+    auto enabled = [&](bool expected) {
+        for (int id : controls) EXPECT_EQ(Control<QWidget>(id)->isEnabled(), expected) << id;
+        // "Send All" is not among them in this panel.
+        EXPECT_TRUE(Control<QWidget>(ConfigPanelDlgIds::kSendAll)->isEnabled());
+    };
+    enabled(true);  // until the first tick
+    Wnd()->OnTick();
+    enabled(false);
+    ClickChannel(3);
+    enabled(false);
+    Wnd()->OnTick();
+    enabled(true);
+    ClickChannel(3);
+    Wnd()->OnTick();
+    enabled(false);
+}
+
+TEST_F(CommonPatternTest, ARefusedCommandIsClearedAndLeftOutOfSendAll) {
+    StartWithChannel100(kIdmInputOutput);
+    Click(kCurrOn);
+    instr.FailNext("OUTP:POL INV,(@100)");
+    Click(kOutPolInv);
+    Reported();
+    EXPECT_EQ(Messages(), Lines{RecordedInstr::kFailText});
+    EXPECT_FALSE(IsChecked(kOutPolInv));
+    EXPECT_FALSE(IsChecked(kOutPolNorm));
+    EXPECT_EQ(Obj()->values.outPolarity, kNoChoice);
+    instr.FailNext("OUTP:VOLT:AMPL 1,(@100)");
+    Pick(kVoltAmpl, "1");
+    Reported();
+    EXPECT_EQ(ListText(kVoltAmpl), "");
+    EXPECT_EQ(Obj()->values.voltAmpl, "");
+
+    instr.ClearSent();
+    recorder.Clear();
+    Click(ConfigPanelDlgIds::kSendAll);
+    EXPECT_EQ(instr.Sent(), Lines{"cmd OUTP:CURR ON,(@100)"});
+    EXPECT_EQ(Messages(), Lines{});
+}
+
+TEST_F(CommonPatternTest, SendAllStopsAtTheFirstFailureAndClearsNothing) {
+    StartWithChannel100(kIdmInputOutput);
+    Click(kFilterOn);
+    Click(kLowFloat);
+    Click(kCurrOff);
+    instr.ClearSent();
+    instr.FailNext("INP:LOW FLO,(@100)");
+    Click(ConfigPanelDlgIds::kSendAll);
+    Reported();
+    EXPECT_EQ(instr.Sent(), (Lines{"cmd INP:FILT:STATE ON,(@100)", "cmd INP:LOW FLO,(@100)",
+                                   RecordedInstr::kFailReport}));
+    EXPECT_EQ(Messages(), Lines{RecordedInstr::kFailText});
+    for (int id : {kFilterOn, kLowFloat, kCurrOff}) EXPECT_TRUE(IsChecked(id)) << id;
+    EXPECT_EQ(Obj()->values.low, 0);
+}
+
+TEST_F(CommonPatternTest, SendAllWithNothingSelectedChangesNothing) {
+    StartWithChannel100(kIdmInputOutput);
+    Click(kFilterOn);
+    TypeEnter(kGain, "MAX");
+    ClickChannel(0);  // nothing selected now
+    Ticks();
+    instr.ClearSent();
+    Click(ConfigPanelDlgIds::kSendAll);
+    EXPECT_EQ(Messages(), Lines{kNoChannels});
+    EXPECT_EQ(instr.Sent(), Lines{});
+    EXPECT_TRUE(IsChecked(kFilterOn));
+    EXPECT_EQ(ListText(kGain), "MAX");
+    EXPECT_EQ(Obj()->values.filterState, 0);
+    EXPECT_EQ(Obj()->values.gain, "MAX");
+}
+
+TEST_F(CommonPatternTest, SyncronizeIsUnavailableWhileShown) {
+    Start();
+    ShowPanel(kIdmStatus);
+    QAction* sync = Wnd()->Action(kIdmSyncronize);
+    ASSERT_TRUE(sync->isEnabled());
+    ASSERT_NE(Show(kIdmInputOutput), nullptr);
+    EXPECT_FALSE(sync->isEnabled());
+    ShowPanel(kIdmSenseFunc);
+    EXPECT_FALSE(sync->isEnabled());
+    ShowPanel(kIdmStatus);
+    EXPECT_TRUE(sync->isEnabled());
+}
+
+}  // namespace
