@@ -344,6 +344,9 @@ void CMainWnd::OnSelfTest() {
         // talks to the instrument.
         FinishSelfTestWorker();
         CInstrObj* instrument = Instrument();
+        // A cancelled test shows its result before the worker has one: never
+        // the result of an earlier test.
+        SetSelfTestText("");
         GuardedCall(instrument, [this, instrument] {
             instrument->SetTimeout(kSelfTestTimeoutMs);
             selfTestJob_ = std::make_shared<SelfTestJob>();

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -12,14 +14,34 @@
 
 namespace {
 
+// Boxes open on the user-interface thread (only that thread touches these),
+// and the workers' boxes that came meanwhile: a worker's box waits until the
+// open one is answered, so that boxes come one after the other, never one
+// over the other.
+int openBoxes = 0;
+std::deque<std::function<void()>> heldBoxes;
+
+void ShowNextHeldBox() {
+    if (openBoxes > 0 || heldBoxes.empty()) return;
+    std::function<void()> show = std::move(heldBoxes.front());
+    heldBoxes.pop_front();
+    show();
+}
+
 MsgAnswer ShowOnUiThread(const QString& title, const std::string& text, MsgButtons buttons) {
     Q_ASSERT(QThread::currentThread() == qApp->thread());
-    QMessageBox box(QMessageBox::NoIcon, title, QString::fromLocal8Bit(text.c_str()),
-                    buttons == MsgButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
-                                                    : QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(
+        QMessageBox::NoIcon, title, QString::fromLocal8Bit(text.c_str()),
+        buttons == MsgButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+        QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    ++openBoxes;
+    const MsgAnswer answer = box.exec() == QMessageBox::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    --openBoxes;
+    // After the caller has gone on: a box it shows next still comes first.
+    if (openBoxes == 0 && !heldBoxes.empty())
+        QMetaObject::invokeMethod(qApp, ShowNextHeldBox, Qt::QueuedConnection);
+    return answer;
 }
 
 }  // namespace
@@ -38,7 +60,10 @@ void InstallQtMessageHandler(const QString& title) {
         QMetaObject::invokeMethod(
             app,
             [promise, title, text, buttons] {
-                promise->set_value(ShowOnUiThread(title, text, buttons));
+                heldBoxes.push_back([promise, title, text, buttons] {
+                    promise->set_value(ShowOnUiThread(title, text, buttons));
+                });
+                ShowNextHeldBox();
             },
             Qt::QueuedConnection);
         try {
