@@ -20,6 +20,7 @@ void TcpLink::Close() {
     if (wakeFd_ >= 0) ::close(wakeFd_);
     fd_ = wakeFd_ = -1;
     lost_ = false;
+    receiveTimeoutMs_ = -2;  // a new socket has none set
 }
 
 ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int timeoutMs) {
