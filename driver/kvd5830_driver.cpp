@@ -51,6 +51,22 @@ bool IsPlainName(const char* name) {
     return true;
 }
 
+// An algorithm file's text with every CR CR LF and CR LF break made one LF,
+// as the program's own download sends lines: the three kinds of file give the
+// same algorithm.
+std::string WithLfBreaks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, "\r\r\n") == 0)
+            i += 2;  // to the LF
+        else if (text.compare(i, 2, "\r\n") == 0)
+            i += 1;
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
 }  // namespace
 
 KVD_EXPORT int32_t kvd5830_init(const char* resource, uint16_t idQuery, uint16_t reset,
@@ -244,7 +260,7 @@ KVD_EXPORT int32_t kvd5830_downloadAlg(uint32_t session, const char* name, int32
         std::stringstream content;
         content << file.rdbuf();
         if (file.bad()) return driver_status::kUnreadableFile;
-        text = content.str();
+        text = WithLfBreaks(content.str());
     }
     std::string command = "ALG:DEF '" + std::string(name) + "',";
     if (swapSize > 0) command += std::to_string(swapSize) + ",";

@@ -56,7 +56,9 @@ void Define(M& m, ScpiCall& c) {
 
 void SetScalar(M& m, ScpiCall& c) {
     std::string alg, var, kept;
-    if (!m.ParamCount(c, 3, 3) || !Name(m, c, 0, &alg) || !Name(m, c, 1, &var)) return;
+    // Variables belong to an algorithm that is defined.
+    if (!m.ParamCount(c, 3, 3) || !Name(m, c, 0, &alg) || !Name(m, c, 1, &var) || !Find(m, c, alg))
+        return;
     int code = ValueRule::Number(-1e38, 1e38).Apply(c.Params()[2], &kept);
     if (code) return m.Fail(c, code);
     Store(m, c, m.algorithms.SetScalar(alg, var, kept));
@@ -74,7 +76,9 @@ void GetScalar(M& m, ScpiCall& c) {
 
 void SetArray(M& m, ScpiCall& c) {
     std::string alg, array, bytes;
-    if (!m.ParamCount(c, 3, 3) || !Name(m, c, 0, &alg) || !Name(m, c, 1, &array)) return;
+    if (!m.ParamCount(c, 3, 3) || !Name(m, c, 0, &alg) || !Name(m, c, 1, &array) ||
+        !Find(m, c, alg))
+        return;
     std::vector<double> values;
     if (!scpi_lexer::BlockBytes(c.Params()[2], &bytes) ||
         !ieee_block::DecodeReals(bytes, &values) || values.empty())

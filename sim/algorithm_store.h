@@ -22,7 +22,8 @@ public:
     static constexpr int kFull = -225;              // the error of a change that does not fit
 
     // Each returns 0, or kFull and changes nothing. Setting a variable of an
-    // unknown algorithm makes the algorithm (without a source).
+    // unknown algorithm makes the algorithm (without a source); the commands
+    // refuse that before they get here.
     int Define(const std::string& name, const std::string& source, long swapSize);
     int SetScalar(const std::string& name, const std::string& variable, const std::string& value);
     int SetArray(const std::string& name, const std::string& array, std::vector<double> values);

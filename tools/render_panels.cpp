@@ -21,6 +21,8 @@
 #include "common/dialog_units.h"
 #include "instrument/discovery.h"
 #include "instrument/emul_instr_obj.h"
+#include "panels/algorithm/download_dlg.h"
+#include "panels/algorithm/var_dlg.h"
 #include "panels/trigger/trig_wait_dlg.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
@@ -128,6 +130,15 @@ int main(int argc, char** argv) {
         const bool multiple = mode == ChanSelMode::MultipleChannels;
         ok &= Save(&host, folder,
                    multiple ? "subpanel_chan_sel_multiple" : "subpanel_chan_sel_manual");
+    }
+    // The algorithm panel's small dialogs as the panel opens them.
+    {
+        CDownloadDlg download(wnd, "ALG1", true);
+        ok &= Save(&download, folder, "dialog_alg_download");
+        CScalarVarDlg scalar(wnd, "ALG1");
+        ok &= Save(&scalar, folder, "dialog_alg_scalar_var");
+        CArrayVarDlg array(wnd, "ALG1");
+        ok &= Save(&array, folder, "dialog_alg_array_var");
     }
     {
         CHelpViewer help(nullptr);

@@ -81,8 +81,9 @@ TEST_F(AccessKeysTest, EveryControlHasAKeyAndATabStop) {
         for (const auto& [key, count] : uses) {
             EXPECT_FALSE(key == 'S' || key == 'P' || key == 'H') << "menu key " << key.toLatin1();
             EXPECT_FALSE(subPanelKeys.count(key)) << "sub-panel key " << key.toLatin1();
-            if (!p.sharedOnPurpose.count(key))
+            if (!p.sharedOnPurpose.count(key)) {
                 EXPECT_EQ(count, 1) << "key " << key.toLatin1() << " taken " << count << " times";
+            }
         }
 
         // The value controls: lists, radio buttons and "Send All", outside the

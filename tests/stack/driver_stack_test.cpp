@@ -10,6 +10,7 @@
 
 #include "driver_status.h"
 #include "live_stack.h"
+#include "sim_client.h"
 #include "visa_api.h"
 
 namespace {
@@ -271,6 +272,36 @@ TEST_F(DriverStackTest, AlgorithmDownloadFromTextAndFile) {
     ASSERT_EQ(api().errorQueryDetect(session_, 1), 0);
     EXPECT_EQ(api().cmd(session_, "ALG:SCAL 'ALG1','K',2.5"), 0);
     EXPECT_EQ(Query("ALG:SCAL? 'ALG1','K'"), "2.5");
+}
+
+// A file saved by the program (CR CR LF), a DOS file (CR LF) and a Unix file
+// (LF) are one algorithm to the instrument: each line ends in one LF.
+TEST_F(DriverStackTest, AlgorithmFilesOfEveryLineBreakGiveTheSameSource) {
+    const std::string a = "/* gain */ O1 = I100 * K;", b = std::string(300, 'x') + ";";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string source;
+    };
+    const std::vector<Case> cases = {
+        {"SAVED", a + "\r\r\n" + b + "\r\r\n", a + "\n" + b + "\n"},
+        {"DOS", a + "\r\n" + b + "\r\n", a + "\n" + b + "\n"},
+        {"UNIX", a + "\n" + b + "\n", a + "\n" + b + "\n"},
+        {"NOEND", a + "\r\r\n" + b, a + "\n" + b},
+        {"LONECR", a + "\r" + b, a + "\r" + b},  // no line break: left as it is
+    };
+    SimClient reader(stack_.Sim().Port());
+    ASSERT_TRUE(reader.Connected());
+    for (const auto& c : cases) {
+        const std::string path = stack_.Directory() + "/" + c.name + ".alg";
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        EXPECT_EQ(api().downloadAlg(session_, c.name, 0, path.c_str()), 0) << c.name;
+        std::remove(path.c_str());
+        Query("*OPC?");  // the simulator has taken the download before the other client asks
+        std::string source;
+        EXPECT_TRUE(reader.AskBlock(std::string("ALG:DEF? '") + c.name + "'", &source)) << c.name;
+        EXPECT_EQ(source, c.source) << c.name;
+    }
 }
 
 TEST(DriverMessages, EveryStatusOfTheStackHasAText) {

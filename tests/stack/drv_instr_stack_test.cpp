@@ -128,6 +128,9 @@ TEST_F(DrvInstrStackTest, CommandTextsArriveExactly) {
         {[](CDrvInstrObj& i) { i.Calibrate(); }, {"*CAL?"}},
         {[](CDrvInstrObj& i) { i.CalStoreAdc(); }, {"CAL:STORE ADC"}},
         {[](CDrvInstrObj& i) { i.GetScpType(108); }, {"SYST:CTYP? (@108)"}},
+        // The instrument takes variables of a defined algorithm only.
+        {[](CDrvInstrObj& i) { i.DownloadAlgorithm("ALG1", "0", "/**/ O1 = K;"); },
+         {"ALG:DEF 'ALG1',#212/**/ O1 = K;"}},
         {[](CDrvInstrObj& i) { i.SetAlgScalar("ALG1", "K", "2.5"); },
          {"ALG:SCALAR 'ALG1','K',2.5"}},
         {[](CDrvInstrObj& i) { i.AlgUpdate(); }, {"ALG:UPDATE"}},

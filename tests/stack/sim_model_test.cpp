@@ -44,6 +44,12 @@ TEST_F(SimModelTest, HeadersTakeShortAndLongFormsInAnyCase) {
         {"TRIG:SOUR ttlt3;:trig:sour?", "TTLT3"},
         {"TRIG:TIM:MODE SYNC;MODE?", "SYNC"},
         {"TRIG:COUNT 25;TRIG:COUN?", "25"},
+        {"TRIG:COUNT INF;TRIG:COUNT?", "0"},  // the infinite count reads as 0
+        {"TRIG:COUNT 65535;TRIG:COUNT?", "65535"},
+        {"TRIG:TIM 0.0001;TRIG:TIM?", "0.0001"},  // 0.1 ms to 6553.6 ms
+        {"TRIG:TIM 6.5536;TRIG:TIM?", "6.5536"},
+        {"ARM:SOUR TTLT7;ARM:SOUR?", "TTLT7"},
+        {"ARM:SOUR external;ARM:SOUR?", "EXT"},
         {"INP:FILT:STATE ON,(@100,102);INP:FILT? (@100:102)", "1,0,1"},
         {"INP:FILT:LPAS:FREQ 100,(@101);INPUT:FILTER:FREQUENCY? (@101)", "100"},
         {"OUTP:CURR ON,(@103);OUTP:CURR:STATE? (@103)", "1"},
@@ -58,7 +64,9 @@ TEST_F(SimModelTest, HeadersTakeShortAndLongFormsInAnyCase) {
         {"ROUT:SEQ:DEF? LIST1,CHAN", "100,101,102,103,104,105,106,107,110"},
         {"SYST:CTYP? (@124)", "MARROWAY-KELTIC,K5834 8-channel voltage output,0"},
         {"SYST:CTYP? (@163)", "EMPTY"},
-        {"ALG:SCALAR 'ALG1','GAIN',2.5;:ALG:SCAL? 'alg1','gain'", "2.5"},
+        {"ALG:DEF 'ALG1','O1 = I100 * gain;';:ALG:SCALAR 'ALG1','GAIN',2.5;:ALG:SCAL? "
+         "'alg1','gain'",
+         "2.5"},
         {"*STB?;SYST:ERR?", "0;0,\"No error\""},
     };
     for (const auto& c : cases) {
@@ -77,6 +85,12 @@ TEST_F(SimModelTest, BadInputQueuesTheRightError) {
         {"*IDN", "-113,\"Undefined header\""},  // a query-only header as a command
         {"TRIG:COUNT 70000", "-222,\"Data out of range\""},
         {"TRIG:COUNT many", "-224,\"Illegal parameter value\""},
+        {"TRIG:COUNT -1", "-222,\"Data out of range\""},
+        {"TRIG:TIM 0.00005", "-222,\"Data out of range\""},
+        {"TRIG:TIM 6.6", "-222,\"Data out of range\""},
+        {"TRIG:TIM:MODE SOON", "-224,\"Illegal parameter value\""},
+        {"ARM:SOUR TIM", "-224,\"Illegal parameter value\""},  // the timer is no arm source
+        {"ARM:SOUR TTLT8", "-224,\"Illegal parameter value; trigger lines are 0 to 7\""},
         {"TRIG:SOUR SOMETIMES", "-224,\"Illegal parameter value\""},
         {"TRIG:SOUR TTLT9", "-224,\"Illegal parameter value; trigger lines are 0 to 7\""},
         {"OUTP:TTLT8 ON", "-113,\"Undefined header; trigger lines are 0 to 7\""},
@@ -86,6 +100,8 @@ TEST_F(SimModelTest, BadInputQueuesTheRightError) {
         {"TRIG:IMM", "-211,\"Trigger ignored\""},
         {"FORM REAL,32", "-224,\"Illegal parameter value; only 64-bit reals\""},
         {"ALG:SCAL? 'NONE','X'", "-224,\"Illegal parameter value; no algorithm NONE\""},
+        {"ALG:SCAL 'NONE','X',1", "-224,\"Illegal parameter value; no algorithm NONE\""},
+        {"ALG:ARR 'NONE','X',1", "-224,\"Illegal parameter value; no algorithm NONE\""},
         {"TRIG:SOUR 'open", "-150,\"String data error\""},
     };
     for (const auto& c : cases) {
@@ -258,7 +274,7 @@ TEST_F(SimModelTest, TheAlgorithmMemoryIsBoundedAndEmptiedByAReset) {
     };
     const std::vector<Case> cases = {
         {"ALG:DEF 'ONE_MORE','/**/ x = 0;'", kFull},
-        {"ALG:SCAL 'NEVER','K',1", kFull},                   // a variable would make the algorithm
+        {"ALG:SCAL 'NEVER','K',1", "-224,\"Illegal parameter value; no algorithm NEVER\""},
         {"ALG:DEF 'A1','/**/ x = 100;'", "0,\"No error\""},  // a replacement fits
         {"ALG:SCAL 'A1','K',1", "0,\"No error\""},
         {"ALG:DEL 'A2';:ALG:DEF 'ONE_MORE','/**/ x = 0;'", "0,\"No error\""},
@@ -291,7 +307,7 @@ TEST_F(SimModelTest, TheAlgorithmMemoryIsBoundedAndEmptiedByAReset) {
     Ask("*RST");
     EXPECT_EQ(Ask("ALG:CAT?"), "");
     EXPECT_EQ(model_.algorithms.Bytes(), 0u);
-    Ask("ALG:ARR 'A1','X0'," + block);  // the room is back
+    Ask("ALG:DEF 'A1','/**/ x = 0;';:ALG:ARR 'A1','X0'," + block);  // the room is back
     EXPECT_EQ(NextError(), "0,\"No error\"");
 }
 

@@ -1,5 +1,5 @@
 # The live stack: our driver and VISA libraries and the simulated instrument.
-k5830_add_test(driver_stack_test LIBS k5830_live_stack LABELS threads)
+k5830_add_test(driver_stack_test LIBS k5830_live_stack k5830_sim_client LABELS threads)
 target_sources(driver_stack_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/driver_stack_test.cpp
 )

@@ -1,6 +1,6 @@
 #include "panels/algorithm/alg_obj.h"
 
-#include "app/title_only_dlg.h"
+#include "panels/algorithm/alg_dlg.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -9,10 +9,13 @@ constexpr int kTitleString = 125;
 
 CAlgObj::CAlgObj() : CPanel(LoadString(kTitleString)) {}
 
-CAlgObj::~CAlgObj() = default;
+// The dialog keeps its text here as it goes, so it goes while the text still exists.
+CAlgObj::~CAlgObj() { Close(); }
 
 void CAlgObj::Show() {
-    auto* dlg = new CTitleOnlyDlg(name, 369, 217);
+    auto* dlg = new CAlgDlg(this);
     ShowDialog(dlg);
-    FitMainWindowTo(dlg);
+    dlg->OnInitDialog();
 }
+
+CAlgDlg* CAlgObj::Dlg() const { return qobject_cast<CAlgDlg*>(dialog.data()); }
