@@ -151,9 +151,10 @@ void TcpLink::Shutdown() {
 }
 
 void TcpLink::Cancel() {
-    if (wakeFd_ < 0) return;
+    const int wake = wakeFd_;
+    if (wake < 0) return;
     uint64_t one = 1;
-    ssize_t ignored = ::write(wakeFd_, &one, sizeof one);
+    ssize_t ignored = ::write(wake, &one, sizeof one);
     (void)ignored;
 }
 
