@@ -216,8 +216,24 @@ void CMainWnd::OnWindowThread(std::function<void()> job) {
         return;
     }
     // A worker's report: the timer belongs to the user-interface thread. The
+    // job goes over under a lock, a hand-over the thread sanitizer can follow
+    // (the toolkit's queue it cannot, so the queued call carries nothing); the
     // queued call is dropped when the window has gone.
-    QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
+    {
+        std::lock_guard<std::mutex> lock(windowJobsLock_);
+        windowJobs_.push_back(std::move(job));
+    }
+    QMetaObject::invokeMethod(
+        this, [] { App()->mainWnd->RunWindowJobs(); }, Qt::QueuedConnection);
+}
+
+void CMainWnd::RunWindowJobs() {
+    std::deque<std::function<void()>> jobs;
+    {
+        std::lock_guard<std::mutex> lock(windowJobsLock_);
+        jobs.swap(windowJobs_);
+    }
+    for (std::function<void()>& job : jobs) job();
 }
 
 void CMainWnd::timerEvent(QTimerEvent* event) {

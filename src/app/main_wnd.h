@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -97,6 +98,7 @@ private:
     void UpdateCommandStates();
     // Runs job now on the user-interface thread, or queues it there.
     void OnWindowThread(std::function<void()> job);
+    void RunWindowJobs();
 
     void OnPanelCommand(int id);
     void OnSyncronize();
@@ -122,6 +124,8 @@ private:
     QPointer<CHelpViewer> helpViewer_;
     std::shared_ptr<SelfTestJob> selfTestJob_;
     std::thread selfTestWorker_;
+    std::mutex windowJobsLock_;
+    std::deque<std::function<void()>> windowJobs_;  // from workers, for this thread
 
     static std::mutex selfTestTextLock_;
     static std::string selfTestText_;

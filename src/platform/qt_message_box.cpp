@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 
 #include "platform/beep.h"
 #include "platform/message_box.h"
@@ -19,12 +20,20 @@ namespace {
 // open one is answered, so that boxes come one after the other, never one
 // over the other.
 int openBoxes = 0;
+// Workers add to it under the lock, a hand-over the thread sanitizer can
+// follow (the toolkit's queue it cannot, so the queued calls carry nothing).
+std::mutex heldBoxesLock;
 std::deque<std::function<void()>> heldBoxes;
 
 void ShowNextHeldBox() {
-    if (openBoxes > 0 || heldBoxes.empty()) return;
-    std::function<void()> show = std::move(heldBoxes.front());
-    heldBoxes.pop_front();
+    if (openBoxes > 0) return;
+    std::function<void()> show;
+    {
+        std::lock_guard<std::mutex> lock(heldBoxesLock);
+        if (heldBoxes.empty()) return;
+        show = std::move(heldBoxes.front());
+        heldBoxes.pop_front();
+    }
     show();
 }
 
@@ -39,8 +48,9 @@ MsgAnswer ShowOnUiThread(const QString& title, const std::string& text, MsgButto
     const MsgAnswer answer = box.exec() == QMessageBox::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
     --openBoxes;
     // After the caller has gone on: a box it shows next still comes first.
-    if (openBoxes == 0 && !heldBoxes.empty())
-        QMetaObject::invokeMethod(qApp, ShowNextHeldBox, Qt::QueuedConnection);
+    if (openBoxes == 0)
+        QMetaObject::invokeMethod(
+            qApp, [] { ShowNextHeldBox(); }, Qt::QueuedConnection);
     return answer;
 }
 
@@ -53,19 +63,18 @@ void InstallQtMessageHandler(const QString& title) {
         if (QThread::currentThread() == app->thread()) return ShowOnUiThread(title, text, buttons);
         // The worker waits on a promise rather than a blocking queued call:
         // the hand-over is then plain C++ synchronisation that the thread
-        // sanitizer can follow. A box that is never shown (the application
-        // went away first) answers Cancel.
+        // sanitizer can follow. A box that is never shown (its job dropped)
+        // answers Cancel.
         auto promise = std::make_shared<std::promise<MsgAnswer>>();
         std::future<MsgAnswer> answer = promise->get_future();
+        {
+            std::lock_guard<std::mutex> lock(heldBoxesLock);
+            heldBoxes.push_back([promise, title, text, buttons] {
+                promise->set_value(ShowOnUiThread(title, text, buttons));
+            });
+        }
         QMetaObject::invokeMethod(
-            app,
-            [promise, title, text, buttons] {
-                heldBoxes.push_back([promise, title, text, buttons] {
-                    promise->set_value(ShowOnUiThread(title, text, buttons));
-                });
-                ShowNextHeldBox();
-            },
-            Qt::QueuedConnection);
+            app, [] { ShowNextHeldBox(); }, Qt::QueuedConnection);
         try {
             return answer.get();
         } catch (const std::future_error&) {

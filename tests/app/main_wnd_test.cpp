@@ -1,11 +1,13 @@
 // The main window's commands offscreen over a recording instrument.
 #include <QAbstractButton>
+#include <QEventLoop>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QThread>
+#include <QTimer>
 
 #include <thread>
 
@@ -325,6 +327,21 @@ TEST_F(MainWndTest, CancelledSelfTestThatFailsAfterwardsReportsNoSuccess) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{kSelfTestConfirm, ""}));
 }
 
+// Runs the event loop, asleep between events, until done() or the time is
+// up. The worker's queued calls then wake this thread through the toolkit's
+// wake-up descriptor, which the thread sanitizer sees as the hand-over.
+bool WaitInLoop(const std::function<bool()>& done, int timeoutMs) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done()) loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done()) loop.exec();
+    return done();
+}
+
 // A cancelled self test: the result box and the worker's report of its
 // aborted call come one after the other, never one over the other; and the
 // result box never shows the result of an earlier test.
@@ -367,8 +384,8 @@ TEST_F(MainWndTest, CancelledSelfTestShowsItsBoxesOneAfterTheOther) {
                              }
                          });
                 instr.Release();
-                EXPECT_TRUE(RunUntil([&] { return fromWorker->load() > 0; }));
-                RunUntil([&] { return seen->size() > 2; }, 500);
+                EXPECT_TRUE(WaitInLoop([&] { return fromWorker->load() > 0; }, 20000));
+                WaitInLoop([&] { return seen->size() > 2; }, 500);
                 *watching = false;
             }
             box->button(QMessageBox::Ok)->click();
