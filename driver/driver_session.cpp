@@ -106,8 +106,10 @@ int32_t DriverSession::DrainWaiting() {
     for (;;) {
         ViUInt32 got = 0;
         status = visa_->read(session_, reinterpret_cast<ViByte*>(chunk), sizeof chunk, &got);
-        if (status == VI_ERROR_TMO) {
-            status = VI_SUCCESS;  // nothing more has arrived
+        // Nothing more has arrived; a lost link holds nothing that could pass
+        // for a reply, and the write tells whether the instrument is back.
+        if (status == VI_ERROR_TMO || status == VI_ERROR_CONN_LOST) {
+            status = VI_SUCCESS;
             break;
         }
         if (status < 0) break;
