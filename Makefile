@@ -7,7 +7,7 @@ SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1 \
            LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: deps build test test-plain test-asan tsan fuzz fuzz-build run demo render bench clean
+.PHONY: deps build test test-plain test-asan tsan fuzz fuzz-build run demo render bench package clean
 
 deps:
 	@scripts/install-deps
@@ -73,6 +73,10 @@ render: build
 
 bench: build
 	@scripts/bench
+
+# A Debian package of the installation, in build/package/.
+package: build
+	@cpack --config build/CPackConfig.cmake -B build/package
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz

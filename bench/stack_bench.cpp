@@ -1,8 +1,8 @@
 // Round trips per second and client CPU time per operation against one
-// simulator, through (a) our driver over our VISA, (b) pyvisa with pyvisa-py
-// and (c) a plain socket loop, interleaved round by round, with the ratios
-// to the plain loop. Run by make bench; K5830_BENCH_ROUNDS and
-// K5830_BENCH_SCALE (a factor on the iteration counts) tune it.
+// simulator, through (a) our driver over our VISA, (b) pyvisa with pyvisa-py,
+// (c) a plain socket loop and (d) our driver writing the SCPI trace,
+// interleaved round by round, with the ratios to the plain loop. Run by make bench;
+// K5830_BENCH_ROUNDS and K5830_BENCH_SCALE (a factor on the iteration counts) tune it.
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -131,6 +132,7 @@ int main() {
                          << "\n";
     setenv("K5830_VISA_RESOURCES", table.c_str(), 1);
     setenv("K5830_VISA_LIBRARY", LiveStack::VisaLibraryPath().c_str(), 1);
+    unsetenv("K5830_TRACE");  // the first copy of the driver runs untraced
     SharedLibrary driver;
     if (!driver.Load(LiveStack::DriverLibraryPath())) {
         std::fprintf(stderr, "bench: %s\n", driver.Error().c_str());
@@ -150,8 +152,32 @@ int main() {
         return 1;
     }
     detect(checked, 1);
+
+    // The same driver writing the SCPI trace: a copy of the library, so that
+    // it reads K5830_TRACE on its own first call while the first copy stays
+    // untraced.
+    const std::string tracedCopy = std::string(dir) + "/libkvd5830_traced.so";
+    const std::string trace = std::string(dir) + "/scpi.log";
+    std::error_code copyError;
+    std::filesystem::copy_file(LiveStack::DriverLibraryPath(), tracedCopy, copyError);
+    setenv("K5830_TRACE", trace.c_str(), 1);
+    SharedLibrary tracedDriver;
+    if (copyError || !tracedDriver.Load(tracedCopy)) {
+        std::fprintf(stderr, "bench: no traced copy of the driver\n");
+        return 1;
+    }
+    auto tracedInit = tracedDriver.Function<Kvd5830InitFn>("kvd5830_init");
+    auto tracedString = tracedDriver.Function<Kvd5830CmdStringQFn>("kvd5830_cmdString_Q");
+    auto tracedInt32 = tracedDriver.Function<Kvd5830CmdInt32QFn>("kvd5830_cmdInt32_Q");
+    auto tracedCvt = tracedDriver.Function<Kvd5830ReadCvtQFn>("kvd5830_readCVT_Q");
+    auto tracedFifo = tracedDriver.Function<Kvd5830ReadFifoQFn>("kvd5830_readFifo_Q");
+    uint32_t traced = 0;
+    if (tracedInit(LiveStack::kResource, 0, 0, &traced) != 0) {
+        std::fprintf(stderr, "bench: kvd5830_init of the traced copy failed\n");
+        return 1;
+    }
+    unsetenv("K5830_TRACE");
     std::remove(table.c_str());
-    rmdir(dir);
 
     PlainScpiClient plain;
     PyvisaClient pyvisa;
@@ -185,6 +211,20 @@ int main() {
              return readFifo(session, 1000, 1000, readings, &n) >= 0 && n == 1000;
          }},
     };
+    std::map<std::string, std::function<bool()>> oursTraced = {
+        {"*IDN?", [&] { return tracedString(traced, "*IDN?", sizeof text, text) >= 0; }},
+        {"STAT:OPER:COND?",
+         [&] {
+             int32_t v;
+             return tracedInt32(traced, "STAT:OPER:COND?", &v) >= 0;
+         }},
+        {"CVT read of 10", [&] { return tracedCvt(traced, 10, 10, readings) >= 0; }},
+        {"FIFO read of 1000",
+         [&] {
+             int32_t n = 0;
+             return tracedFifo(traced, 1000, 1000, readings, &n) >= 0 && n == 1000;
+         }},
+    };
     std::vector<double> values;
     std::map<std::string, std::function<bool()>> loop = {
         {"*IDN?", [&] { return plain.Query("*IDN?", &reply); }},
@@ -203,7 +243,8 @@ int main() {
     // samples[op][client] over the rounds. Each round alternates the clients
     // in small batches, so that a change in the machine's load meets all alike.
     std::map<std::string, std::map<std::string, std::vector<Sample>>> samples;
-    const char* clients[] = {"plain socket", "our driver", "pyvisa-py", "ours, error check on"};
+    const char* clients[] = {"plain socket", "our driver", "pyvisa-py", "ours, trace on",
+                             "ours, error check on"};
     constexpr int kBatches = 10;
     auto add = [](Sample* total, const Sample& s) {
         total->wall += s.wall;
@@ -212,21 +253,28 @@ int main() {
     for (int r = 0; r < rounds; ++r) {
         for (const auto& op : ops) {
             const int batch = op.count / kBatches;
-            Sample total[4];
+            Sample total[5];
             bool idn = std::string(op.name) == "*IDN?";
             for (int b = 0; b < kBatches; ++b) {
                 if (op.fifo) fill(batch);
                 add(&total[0], Time(batch, loop[op.name]));
+                // Traced and untraced take turns at going first.
+                if (op.fifo) fill(batch);
+                if (b % 2) add(&total[3], Time(batch, oursTraced[op.name]));
                 if (op.fifo) fill(batch);
                 add(&total[1], Time(batch, ours[op.name]));
+                if (b % 2 == 0) {
+                    if (op.fifo) fill(batch);
+                    add(&total[3], Time(batch, oursTraced[op.name]));
+                }
                 if (op.fifo) fill(batch);
                 add(&total[2], pyvisa.Run(op.pyvisaName, batch));
                 if (idn)
-                    add(&total[3], Time(batch, [&] {
+                    add(&total[4], Time(batch, [&] {
                         return cmdString(checked, "*IDN?", sizeof text, text) >= 0;
                     }));
             }
-            for (int c = 0; c < (idn ? 4 : 3); ++c)
+            for (int c = 0; c < (idn ? 5 : 4); ++c)
                 samples[op.name][clients[c]].push_back(total[c]);
         }
     }
@@ -235,9 +283,10 @@ int main() {
                 rounds, sim.Port());
     std::printf("%-20s %-22s %12s %14s %10s %10s\n", "operation", "client", "ops/s", "CPU us/op",
                 "ops ratio", "CPU ratio");
-    bool qpsGoal = true, cpuGoal = true;
+    bool qpsGoal = true, cpuGoal = true, traceGoal = true;
+    double worstTraceCost = 0;
     for (const auto& op : ops) {
-        double baseRate = 0, baseCpu = 0;
+        double baseRate = 0, baseCpu = 0, oursRate = 0;
         for (const char* client : clients) {
             auto it = samples[op.name].find(client);
             if (it == samples[op.name].end()) continue;
@@ -257,6 +306,12 @@ int main() {
             if (client == clients[1]) {
                 qpsGoal = qpsGoal && r >= 0.9 * baseRate;
                 cpuGoal = cpuGoal && c <= 1.25 * baseCpu;
+                oursRate = r;
+            }
+            if (client == clients[3]) {
+                const double cost = 1 - r / oursRate;
+                worstTraceCost = std::max(worstTraceCost, cost);
+                traceGoal = traceGoal && cost < 0.15;
             }
         }
         std::printf("\n");
@@ -265,5 +320,12 @@ int main() {
                 qpsGoal ? "met" : "NOT met");
     std::printf("goal: our driver's CPU per op within 1.25 x the plain loop's: %s\n",
                 cpuGoal ? "met" : "NOT met");
+    std::printf("goal: the trace costs under 15 %% of our driver's ops/s (worst %.1f %%): %s\n",
+                worstTraceCost * 100, traceGoal ? "met" : "NOT met");
+    std::error_code sizeError;
+    std::printf("trace written: %.1f MB\n", std::filesystem::file_size(trace, sizeError) / 1e6);
+    std::remove(trace.c_str());
+    std::remove(tracedCopy.c_str());
+    rmdir(dir);
     return 0;
 }

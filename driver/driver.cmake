@@ -31,6 +31,11 @@ target_sources(kvd5830_32 PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/session_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visa_binding.cpp
 )
+# The SCPI trace (K5830_TRACE) and the exported calls it wraps.
+target_sources(kvd5830_32 PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/call_trace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/traced_calls.cpp
+)
 set_target_properties(kvd5830_32 PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-target_link_libraries(kvd5830_32 PRIVATE kvd5830_api kvd5830_ieee_block kvd5830_reply_parsing
+target_link_libraries(kvd5830_32 PRIVATE kvd5830_api kvd5830_ieee_block kvd5830_reply_parsing visa_choice
   visa_api Threads::Threads ${CMAKE_DL_LIBS})

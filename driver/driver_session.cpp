@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "call_trace.h"
 #include "driver_status.h"
 #include "reply_parsing.h"
 
@@ -77,6 +78,7 @@ int32_t DriverSession::Send(const std::string& text) {
     thread_local std::string message;
     message.assign(text);
     message.push_back('\n');
+    call_trace::Sent(text);
     ViUInt32 written = 0;
     return visa_->write(session_, reinterpret_cast<const ViByte*>(message.data()),
                         static_cast<ViUInt32>(message.size()), &written);
@@ -84,6 +86,7 @@ int32_t DriverSession::Send(const std::string& text) {
 
 int32_t DriverSession::SendQuery(const std::string& text) {
     if (outOfStep_) {
+        call_trace::Cleared();
         int32_t status = visa_->clear(session_);
         if (status < 0) return status;
         outOfStep_ = false;
@@ -103,8 +106,10 @@ int32_t DriverSession::DrainWaiting() {
     for (;;) {
         ViUInt32 got = 0;
         status = visa_->read(session_, reinterpret_cast<ViByte*>(chunk), sizeof chunk, &got);
-        if (status == VI_ERROR_TMO) {
-            status = VI_SUCCESS;  // nothing more has arrived
+        // Nothing more has arrived; a lost link holds nothing that could pass
+        // for a reply, and the write tells whether the instrument is back.
+        if (status == VI_ERROR_TMO || status == VI_ERROR_CONN_LOST) {
+            status = VI_SUCCESS;
             break;
         }
         if (status < 0) break;
@@ -124,6 +129,7 @@ int32_t DriverSession::AfterReadFailure(int32_t status) {
     if (status != VI_ERROR_TMO) return status;
     // The clear gets the whole time-out, not what a cut read left of it.
     visa_->setAttribute(session_, VI_ATTR_TMO_VALUE, timeoutMs_.load());
+    call_trace::Cleared();
     outOfStep_ = visa_->clear(session_) < 0;
     return status;
 }
@@ -181,6 +187,7 @@ int32_t DriverSession::ReadMessage(ReplyTime* time, std::string* reply) {
     const size_t keep = block ? std::min(blockEnd, reply->size()) : 0;  // the block's own bytes
     while (reply->size() > keep && (reply->back() == '\n' || reply->back() == '\r'))
         reply->pop_back();
+    call_trace::Replied(*reply);
     return VI_SUCCESS;
 }
 
@@ -241,6 +248,7 @@ int32_t DriverSession::ReadBlock(size_t maxBytes, std::string* payload) {
     if ((status = ReadExact(&time, &(*payload)[0], length + 1)) < 0) return status;
     if (payload->back() != '\n') return DrainMessage(&time);
     payload->pop_back();
+    call_trace::RepliedBlock(*payload);
     if (length > maxBytes) {
         payload->clear();
         return driver_status::kBadBlock;
@@ -294,6 +302,7 @@ int32_t DriverSession::SetTimeout(int32_t milliseconds) {
 }
 
 int32_t DriverSession::Clear() {
+    call_trace::Cleared();
     int32_t status = visa_->clear(session_);
     outOfStep_ = status < 0;
     return status;

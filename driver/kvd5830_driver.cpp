@@ -19,8 +19,12 @@
 #include "ieee_block.h"
 #include "reply_parsing.h"
 #include "session_table.h"
+#include "untraced_calls.h"
 
-#define KVD_EXPORT extern "C" __attribute__((visibility("default")))
+// KVD_EXPORT marks the sixteen calls; traced_calls.cpp exports each under its
+// own name and writes the trace around it.
+#define KVD_EXPORT
+namespace untraced {
 
 namespace {
 
@@ -291,3 +295,5 @@ KVD_EXPORT int32_t kvd5830_revision_query(uint32_t session, char driverRevision[
     CopyText(firmware, firmwareRevision, 256);
     return status;
 }
+
+}  // namespace untraced

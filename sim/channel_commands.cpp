@@ -211,11 +211,14 @@ void AddChannelCommands(CommandTable& t) {
         "CALibration:TARE",
         [](M& m, ScpiCall& c) {
             std::vector<int> channels;
-            if (m.ParamCount(c, 1, 1) && m.Channels(c, c.Params()[0], &channels))
-                Store(m, "CAL:TARE", "0", channels, "1");
+            if (!m.ParamCount(c, 1, 1) || !m.Channels(c, c.Params()[0], &channels)) return;
+            // The instrument is busy for the tare's time: what follows waits.
+            c.busyMs = m.options.tareMs;
+            Store(m, "CAL:TARE", "0", channels, "1");
         },
         [](M& m, ScpiCall& c) {
-            if (m.ParamCount(c, 0, 0)) c.reply = "0";  // 0: the tare succeeded
+            // 0: the tare succeeded
+            if (m.ParamCount(c, 0, 0)) c.reply = std::to_string(m.options.tareResult);
         });
     t.Add(
         "CALibration:TARE:RESet",

@@ -62,22 +62,54 @@ bool ClientConnection::TakeMessages() {
     }
 }
 
+// The echo goes on a line of its own: an unfinished reply line out already
+// (an endless one) is ended first, so the client can find the echo.
 bool ClientConnection::DeviceClear(const std::string& line) {
     queued_.clear();
     queuedBytes_ = 0;
-    busy_ = holding_ = false;
+    busy_ = holding_ = endless_ = false;
     heldReply_.clear();
-    return Emit(line + "\n");
+    return Emit((lineOpen_ ? "\n" : "") + line + "\n");
 }
 
 bool ClientConnection::Emit(const std::string& bytes) {
+    if (!bytes.empty()) lineOpen_ = bytes.back() != '\n';
     output_ += bytes;
     return output_.size() - sent_ <= kMaxOutput;
+}
+
+bool ClientConnection::ApplyFault(std::string* reply, Clock::time_point now) {
+    const ReplyFault fault = model_->replyFault;
+    model_->replyFault = ReplyFault::kNone;
+    switch (fault) {
+        case ReplyFault::kDrop:
+            return false;
+        case ReplyFault::kGarbage:
+            *reply = "\x01\xfe?@!garbage\x80\n";
+            break;
+        case ReplyFault::kLong:
+            *reply = std::string(kLongReplyBytes, 'A') + "\n";
+            break;
+        case ReplyFault::kEndless:
+            reply->clear();
+            endless_ = true;
+            nextPiece_ = now;
+            break;
+        case ReplyFault::kNone:
+            break;
+    }
+    return true;
 }
 
 bool ClientConnection::Process(Clock::time_point now) {
     size_t work = 0;
     for (;;) {
+        if (endless_) {
+            // Nothing else runs meanwhile, as while a reply is held.
+            if (now < nextPiece_) return true;
+            nextPiece_ = now + kEndlessPause;
+            return Emit(std::string(kEndlessChunk, '7'));
+        }
         if (busy_) {
             if (now < busyUntil_) return true;
             busy_ = false;
@@ -102,6 +134,9 @@ bool ClientConnection::Process(Clock::time_point now) {
         work += std::max(kMinWork, next.text.size() + 1 + result.response.size());
         int waitMs = result.busyMs + (result.hasResponse ? model_->replyDelayMs : 0);
         std::string reply = result.hasResponse && !model_->silent ? result.response + "\n" : "";
+        if (!reply.empty() && model_->replyFault != ReplyFault::kNone && !ApplyFault(&reply, now))
+            return false;
+        if (endless_) return true;
         if (waitMs > 0) {
             busy_ = true;
             busyUntil_ = now + std::chrono::milliseconds(waitMs);

@@ -27,6 +27,11 @@ public:
     // counts kMinWork at least).
     static constexpr size_t kWorkPerRound = 64u << 10;
     static constexpr size_t kMinWork = 64;
+    // The replies "SIM:REPL" makes: the long line's length, and how much of
+    // an endless reply comes how often.
+    static constexpr size_t kLongReplyBytes = 100 * 1024;
+    static constexpr size_t kEndlessChunk = 64;
+    static constexpr std::chrono::milliseconds kEndlessPause{10};
 
     ClientConnection(int fd, InstrumentModel* model, MessageLog* log);
     ~ClientConnection();
@@ -42,10 +47,11 @@ public:
     // Sends what it can; false when the client went away.
     bool Flush();
     bool HasOutput() const { return sent_ < output_.size(); }
-    bool Busy() const { return busy_; }
-    Clock::time_point BusyUntil() const { return busyUntil_; }
+    // Holding a reply back, or sending an endless one (till its next piece).
+    bool Busy() const { return busy_ || endless_; }
+    Clock::time_point BusyUntil() const { return endless_ ? nextPiece_ : busyUntil_; }
     // Messages wait that the next round can run.
-    bool Runnable() const { return !busy_ && !queued_.empty(); }
+    bool Runnable() const { return !Busy() && !queued_.empty(); }
     // Input is read while the waiting messages are few, or while a reply is
     // held (so that a flood then reaches kMaxQueued and is cut off).
     bool WantsInput() const { return busy_ || queuedBytes_ < kReadAhead; }
@@ -60,6 +66,8 @@ private:
     };
     bool TakeMessages();  // from the framer into the queue; false past a limit
     bool DeviceClear(const std::string& line);
+    // The reply a "SIM:REPL" fault makes of reply; false: close instead.
+    bool ApplyFault(std::string* reply, Clock::time_point now);
     bool Emit(const std::string& bytes);  // false past kMaxOutput
 
     int fd_;
@@ -74,5 +82,8 @@ private:
     Clock::time_point busyUntil_;
     std::string heldReply_;
     bool holding_ = false;
+    bool endless_ = false;   // an endless reply is being sent
+    bool lineOpen_ = false;  // the last byte queued for output was no newline
+    Clock::time_point nextPiece_;
     Clock::time_point lastArrival_;
 };

@@ -15,6 +15,16 @@
 #include "measurement.h"
 #include "sim_options.h"
 
+// What the next reply (of any client) turns into, for tests: set by
+// "SIM:REPL", used once.
+enum class ReplyFault {
+    kNone,
+    kDrop,     // the connection closes in its place
+    kGarbage,  // a line of bytes no query expects
+    kLong,     // a line of kLongReplyBytes
+    kEndless,  // bytes that keep coming, never a newline, until a device clear
+};
+
 // What executing one message produced.
 struct MessageResult {
     bool hasResponse = false;
@@ -74,6 +84,7 @@ public:
     int replyDelayMs;
     bool silent;
     bool dropRequested = false;
+    ReplyFault replyFault = ReplyFault::kNone;
 
 private:
     void ExecuteUnit(const std::string& text, std::vector<std::string>* path, MessageResult* result,

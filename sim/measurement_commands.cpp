@@ -172,9 +172,16 @@ void AddMeasurementCommands(CommandTable& t) {
     t.Add(
         "TRIGger:COUNt",
         [](M& m, ScpiCall& c) {
+            if (!m.ParamCount(c, 1, 1)) return;
+            // INF is the infinite count, which the instrument keeps (and reports) as 0.
             std::string kept;
-            if (OneValue(m, c, ValueRule::Integer(0, 65535), &kept))
-                m.measurement.triggerCount = static_cast<uint32_t>(std::atol(kept.c_str()));
+            if (ValueRule::Words({"INFinity"}).Apply(c.Params()[0], &kept) == 0) {
+                m.measurement.triggerCount = 0;
+                return;
+            }
+            if (int code = ValueRule::Integer(0, 65535).Apply(c.Params()[0], &kept))
+                return m.Fail(c, code);
+            m.measurement.triggerCount = static_cast<uint32_t>(std::atol(kept.c_str()));
         },
         [](M& m, ScpiCall& c) {
             if (m.ParamCount(c, 0, 0)) c.reply = std::to_string(m.measurement.triggerCount);

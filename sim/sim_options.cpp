@@ -19,6 +19,7 @@ bool ToInt(const char* text, long min, long max, long* value) {
 const char* SimOptions::Usage() {
     return "usage: k5830-sim [--port N] [--log FILE] [--delay MS] [--silent]\n"
            "                 [--test-time MS] [--test-result N] [--cal-time MS] [--cal-result N]\n"
+           "                 [--tare-time MS] [--tare-result 0|1]\n"
            "                 [--fifo-size N] [--max-message BYTES] [--idle-timeout MS]\n"
            "                 [--idn TEXT]\n"
            "                 [--scp POSITION=TEXT]...\n"
@@ -55,6 +56,12 @@ bool SimOptions::Parse(int argc, char** argv, SimOptions* o, std::string* error,
             (name == "--delay"       ? o->replyDelayMs
              : name == "--test-time" ? o->testMs
                                      : o->calMs) = static_cast<int>(n);
+        } else if (name == "--tare-time") {
+            if (!number(0, 3600000, &n)) return false;
+            o->tareMs = static_cast<int>(n);
+        } else if (name == "--tare-result") {
+            if (!number(0, 1, &n)) return false;
+            o->tareResult = static_cast<int>(n);
         } else if (name == "--test-result" || name == "--cal-result") {
             if (!number(-32768, 32767, &n)) return false;
             (name == "--test-result" ? o->testResult : o->calResult) = static_cast<int>(n);

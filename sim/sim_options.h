@@ -13,6 +13,8 @@ struct SimOptions {
     int calMs = 3000;      // time "*CAL?" takes
     int testResult = 0;
     int calResult = 0;
+    int tareMs = 0;      // time "CAL:TARE" takes
+    int tareResult = 0;  // what "CAL:TARE?" answers: 0 the tare passed, 1 it failed
     size_t fifoCapacity = 65024;
     size_t maxMessage = 256 << 10;  // also what one client's unfinished line may hold
     int idleTimeoutMs = 30000;      // a client idle this long within a line is closed

@@ -131,6 +131,21 @@ void AddSystemCommands(CommandTable& t) {
         nullptr);
     t.Add("SIMulate:DROP", Action([](M& m) { m.dropRequested = true; }), nullptr);
     t.Add(
+        "SIMulate:REPLy",
+        [](M& m, ScpiCall& c) {
+            if (!m.ParamCount(c, 1, 1)) return;
+            std::string kept;
+            int code = ValueRule::Words({"NORMal", "DROP", "GARBage", "LONG", "ENDLess"})
+                           .Apply(c.Params()[0], &kept);
+            if (code) return m.Fail(c, code);
+            m.replyFault = kept == "DROP"   ? ReplyFault::kDrop
+                           : kept == "GARB" ? ReplyFault::kGarbage
+                           : kept == "LONG" ? ReplyFault::kLong
+                           : kept == "ENDL" ? ReplyFault::kEndless
+                                            : ReplyFault::kNone;
+        },
+        nullptr);
+    t.Add(
         "SIMulate:FIFO:FILL",
         [](M& m, ScpiCall& c) {
             if (!m.ParamCount(c, 1, 1)) return;

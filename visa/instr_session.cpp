@@ -41,6 +41,34 @@ void InstrSession::Close() {
     link_.Close();
 }
 
+ViStatus InstrSession::Noted(ViStatus status) {
+    if (status == VI_ERROR_CONN_LOST) dropped_ = true;
+    return status;
+}
+
+// Under both locks, in Close's order: no read or write uses the old link
+// meanwhile. A read blocked on it has returned, as the peer closed it.
+ViStatus InstrSession::ReopenIfDropped() {
+    if (!dropped_) return VI_SUCCESS;
+    std::lock_guard<std::mutex> read(readMutex_);
+    std::lock_guard<std::mutex> write(writeMutex_);
+    if (closed_) return VI_ERROR_INV_OBJECT;
+    if (!dropped_) return VI_SUCCESS;  // another thread made it again
+    // Whatever came on the old link, a clear's awaited echo included, went
+    // with it: a reply lost with the link is never taken for a new one.
+    input_.clear();
+    inputPos_ = 0;
+    echo_.line.clear();
+    const int t = TimeoutMs();
+    const int connectMs = t < 0 ? kConnectTimeoutMs : std::clamp(t, 1, kConnectTimeoutMs);
+    if (link_.Connect(row_.host, row_.port, connectMs) != VI_SUCCESS) {
+        link_.Close();
+        return VI_ERROR_CONN_LOST;
+    }
+    dropped_ = false;
+    return VI_SUCCESS;
+}
+
 int InstrSession::TimeoutMs() const {
     ViUInt32 t = timeoutMs_;
     return t == VI_TMO_INFINITE ? -1 : static_cast<int>(std::min<ViUInt32>(t, 0x7FFFFFFF));
@@ -168,6 +196,7 @@ ViStatus InstrSession::SetAttribute(ViAttr attribute, ViAttrState value) {
 ViStatus InstrSession::Write(const ViByte* buffer, ViUInt32 count, ViUInt32* written) {
     if (written) *written = 0;
     if (!buffer && count > 0) return VI_ERROR_USER_BUF;
+    if (ViStatus reopened = ReopenIfDropped(); reopened != VI_SUCCESS) return reopened;
     std::lock_guard<std::mutex> lock(writeMutex_);
     if (closed_) return VI_ERROR_INV_OBJECT;
     ViStatus status;
@@ -182,7 +211,7 @@ ViStatus InstrSession::Write(const ViByte* buffer, ViUInt32 count, ViUInt32* wri
         status = link_.Send(buffer, count, TimeoutMs());
     }
     if (status == VI_SUCCESS && written) *written = count;
-    return status == VI_ERROR_ABORT ? VI_ERROR_TMO : status;
+    return Noted(status == VI_ERROR_ABORT ? VI_ERROR_TMO : status);
 }
 
 ViStatus InstrSession::Read(ViByte* buffer, ViUInt32 count, ViUInt32* read) {
@@ -241,7 +270,7 @@ ViStatus InstrSession::Read(ViByte* buffer, ViUInt32 count, ViUInt32* read) {
             socket_ ? link_.Receive(input_, wait) : link_.ReceiveBlocking(input_, wait);
         if (status != VI_SUCCESS) {
             if (read) *read = done;
-            return status;
+            return Noted(status);
         }
     }
 }
@@ -249,9 +278,11 @@ ViStatus InstrSession::Read(ViByte* buffer, ViUInt32 count, ViUInt32* read) {
 ViStatus InstrSession::Clear() {
     std::lock_guard<std::mutex> one(clearMutex_);
     if (closed_) return VI_ERROR_INV_OBJECT;
+    // A clear writes to the instrument too: a dropped link is made again.
+    if (ViStatus reopened = ReopenIfDropped(); reopened != VI_SUCCESS) return reopened;
     clearing_ = true;
     link_.Cancel();  // a read waiting in another thread gives up now
-    return socket_ ? ClearSocket() : ClearDevice();
+    return Noted(socket_ ? ClearSocket() : ClearDevice());
 }
 
 // A socket has no device clear: what has arrived is thrown away, as it

@@ -45,6 +45,12 @@ private:
         size_t Scan(const char* data, size_t size, bool* found);
     };
 
+    // A link the peer dropped is made again here, before the next write or
+    // clear; nothing received before is kept. VI_ERROR_CONN_LOST while the
+    // instrument cannot be reached.
+    ViStatus ReopenIfDropped();
+    // Notes a lost link for the next write; gives status back.
+    ViStatus Noted(ViStatus status);
     int TimeoutMs() const;
     int ClearTimeoutMs() const;
     ViStatus ClearDevice();
@@ -62,6 +68,7 @@ private:
     size_t inputPos_ = 0;
     std::atomic<bool> clearing_{false};
     std::atomic<bool> closed_{false};
+    std::atomic<bool> dropped_{false};  // the link went down; the next write makes it again
     std::atomic<ViUInt32> timeoutMs_{2000};
     std::atomic<unsigned char> termChar_{'\n'};
     std::atomic<bool> termCharEnabled_{false};

@@ -20,6 +20,7 @@ void TcpLink::Close() {
     if (wakeFd_ >= 0) ::close(wakeFd_);
     fd_ = wakeFd_ = -1;
     lost_ = false;
+    receiveTimeoutMs_ = -2;  // a new socket has none set
 }
 
 ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int timeoutMs) {
@@ -150,9 +151,10 @@ void TcpLink::Shutdown() {
 }
 
 void TcpLink::Cancel() {
-    if (wakeFd_ < 0) return;
+    const int wake = wakeFd_;
+    if (wake < 0) return;
     uint64_t one = 1;
-    ssize_t ignored = ::write(wakeFd_, &one, sizeof one);
+    ssize_t ignored = ::write(wake, &one, sizeof one);
     (void)ignored;
 }
 

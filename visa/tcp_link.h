@@ -36,7 +36,7 @@ public:
 private:
     ViStatus Wait(short events, int timeoutMs);
     int fd_ = -1;
-    int wakeFd_ = -1;
+    std::atomic<int> wakeFd_{-1};    // Cancel() may come from another thread
     std::atomic<bool> lost_{false};  // the peer closed: every later call fails at once
     int receiveTimeoutMs_ = -2;      // what SO_RCVTIMEO is set to; -2: not set yet
 };

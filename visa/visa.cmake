@@ -26,3 +26,12 @@ target_sources(visa PRIVATE
 )
 set_target_properties(visa PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_link_libraries(visa PRIVATE visa_resources Threads::Threads)
+
+# The rule that picks the VISA library, shared by the driver and the program.
+add_library(visa_choice STATIC)
+target_sources(visa_choice PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/visa_choice.cpp
+)
+target_include_directories(visa_choice PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+set_target_properties(visa_choice PROPERTIES CXX_VISIBILITY_PRESET hidden
+  VISIBILITY_INLINES_HIDDEN ON)

@@ -21,15 +21,29 @@ std::string SimProcess::ProgramPath() {
     return path && *path ? path : K5830_SIM_PROGRAM;
 }
 
-SimProcess::SimProcess(const std::vector<std::string>& arguments) {
+SimProcess::SimProcess(const std::vector<std::string>& arguments) : arguments_(arguments) {
+    Launch("0");
+}
+
+bool SimProcess::Restart() {
+    const int port = port_;
+    if (port <= 0) return false;
+    Stop();
+    error_.clear();
+    port_ = 0;
+    Launch(std::to_string(port));
+    return port_ == port;
+}
+
+void SimProcess::Launch(const std::string& port) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
         error_ = "pipe failed";
         return;
     }
     std::string program = ProgramPath();
-    std::vector<std::string> all = {program, "--port", "0"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> all = {program, "--port", port};
+    all.insert(all.end(), arguments_.begin(), arguments_.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(&a[0]);
     argv.push_back(nullptr);

@@ -24,6 +24,8 @@ public:
     bool Running() const { return port_ > 0; }
     const std::string& Error() const { return error_; }
     int Port() const { return port_; }
+    // The simulator's process id while it runs (for its processor time).
+    pid_t Pid() const { return pid_; }
     // A row of a VISA resource table naming this simulator.
     std::string ResourceTableLine(const std::string& resource,
                                   const std::string& attributes = "") const;
@@ -36,11 +38,17 @@ public:
     // Stops the simulator now (a later Port() still gives the old port);
     // true when it ended cleanly on SIGTERM.
     bool Stop();
+    // Starts it again, stopped first if it runs, with the same arguments on
+    // the same port (as an instrument switched off and on); true when it
+    // listens there again.
+    bool Restart();
 
     // Where the simulator program is (set by the build).
     static std::string ProgramPath();
 
 private:
+    void Launch(const std::string& port);
+    std::vector<std::string> arguments_;
     pid_t pid_ = -1;
     int port_ = 0;
     std::string error_;

@@ -4,6 +4,8 @@
 // safe state.
 #pragma once
 
+#include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "instrument/instr_obj.h"
@@ -13,14 +15,22 @@
 // beforeReport(), then ReportInstrStatus(instrument->TakeLastStatus()), and
 // gives false. beforeReport releases what the report's message boxes must not
 // wait behind: a lock the reader needs, the mouse capture, the wait cursor.
+// A beforeReport that takes an int32_t is given the status (taken first), for
+// a caller whose safe state depends on what failed.
 template <typename Op, typename BeforeReport>
 bool GuardedCall(CInstrObj* instrument, Op&& op, BeforeReport&& beforeReport) {
     try {
         std::forward<Op>(op)();
         return true;
     } catch (const InstrFailure&) {
-        std::forward<BeforeReport>(beforeReport)();
-        ReportInstrStatus(instrument->TakeLastStatus());
+        if constexpr (std::is_invocable_v<BeforeReport, int32_t>) {
+            const int32_t status = instrument->TakeLastStatus();
+            std::forward<BeforeReport>(beforeReport)(status);
+            ReportInstrStatus(status);
+        } else {
+            std::forward<BeforeReport>(beforeReport)();
+            ReportInstrStatus(instrument->TakeLastStatus());
+        }
         return false;
     }
 }

@@ -216,8 +216,24 @@ void CMainWnd::OnWindowThread(std::function<void()> job) {
         return;
     }
     // A worker's report: the timer belongs to the user-interface thread. The
+    // job goes over under a lock, a hand-over the thread sanitizer can follow
+    // (the toolkit's queue it cannot, so the queued call carries nothing); the
     // queued call is dropped when the window has gone.
-    QMetaObject::invokeMethod(this, std::move(job), Qt::QueuedConnection);
+    {
+        std::lock_guard<std::mutex> lock(windowJobsLock_);
+        windowJobs_.push_back(std::move(job));
+    }
+    QMetaObject::invokeMethod(
+        this, [] { App()->mainWnd->RunWindowJobs(); }, Qt::QueuedConnection);
+}
+
+void CMainWnd::RunWindowJobs() {
+    std::deque<std::function<void()>> jobs;
+    {
+        std::lock_guard<std::mutex> lock(windowJobsLock_);
+        jobs.swap(windowJobs_);
+    }
+    for (std::function<void()>& job : jobs) job();
 }
 
 void CMainWnd::timerEvent(QTimerEvent* event) {
@@ -249,7 +265,7 @@ void CMainWnd::PauseBackgroundReading() {
 }
 
 void CMainWnd::ResumeBackgroundReading() {
-    if (AutoUpdateActive(App()->readingState.load())) App()->readingState = kAutoUpdateStart;
+    if (AutoUpdateRestarts(App()->readingState.load())) App()->readingState = kAutoUpdateStart;
     if (CPanel* panel = App()->mainPanel) panel->ResumeReading();
 }
 
@@ -344,6 +360,9 @@ void CMainWnd::OnSelfTest() {
         // talks to the instrument.
         FinishSelfTestWorker();
         CInstrObj* instrument = Instrument();
+        // A cancelled test shows its result before the worker has one: never
+        // the result of an earlier test.
+        SetSelfTestText("");
         GuardedCall(instrument, [this, instrument] {
             instrument->SetTimeout(kSelfTestTimeoutMs);
             selfTestJob_ = std::make_shared<SelfTestJob>();
@@ -365,10 +384,17 @@ void CMainWnd::OnAutoUpdate() {
     std::atomic<int32_t>& state = App()->readingState;
     if (on) {
         state = kAutoUpdateStart;
-    } else if (state.load() == kAutoUpdateRunning) {
+    } else if (state.load() == kAutoUpdateRunning || state.load() == kAutoUpdateStart) {
+        // A start still pending (another panel is shown, or no tick came yet)
+        // is cancelled too, so that nothing starts with the mark off.
         state = kAutoUpdateStop;
     }
     SetMark(actions_[kIdmAutoUpdate], on);
+}
+
+void CMainWnd::AutoUpdateEnded() {
+    autoUpdateOn = false;
+    SetMark(actions_[kIdmAutoUpdate], false);
 }
 
 void CMainWnd::OnClose() {

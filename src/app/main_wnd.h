@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,9 @@ public:
     void ResumeBackgroundReading();
 
     void SetSyncAvailable(bool available);
+    // Auto update has ended on its own (the instrument is gone or does not
+    // answer): the check mark goes, so the next Auto Update turns it on.
+    void AutoUpdateEnded();
     // Resizes the window, in place, so that its client area is size (a panel
     // dialog's size).
     void FitClientTo(const QSize& size);
@@ -94,6 +98,7 @@ private:
     void UpdateCommandStates();
     // Runs job now on the user-interface thread, or queues it there.
     void OnWindowThread(std::function<void()> job);
+    void RunWindowJobs();
 
     void OnPanelCommand(int id);
     void OnSyncronize();
@@ -119,6 +124,8 @@ private:
     QPointer<CHelpViewer> helpViewer_;
     std::shared_ptr<SelfTestJob> selfTestJob_;
     std::thread selfTestWorker_;
+    std::mutex windowJobsLock_;
+    std::deque<std::function<void()>> windowJobs_;  // from workers, for this thread
 
     static std::mutex selfTestTextLock_;
     static std::string selfTestText_;

@@ -26,3 +26,9 @@ enum ReaderThreadState : int32_t {
 inline bool AutoUpdateActive(int32_t readingState) {
     return readingState >= kAutoUpdateStart && readingState <= kAutoUpdateRunning;
 }
+
+// True while the cycle is to run: a pause or a new main panel dialog starts
+// it again. A stop still pending goes ahead.
+inline bool AutoUpdateRestarts(int32_t readingState) {
+    return readingState == kAutoUpdateStart || readingState == kAutoUpdateRunning;
+}

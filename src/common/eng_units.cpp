@@ -12,9 +12,8 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Reads a decimal number at the start of text: white space, a sign, digits
-// with an optional point, an optional exponent. Hexadecimal, "inf" and "nan"
-// are not numbers here. Returns the end of the number, text when there is none.
+}  // namespace
+
 const char* ReadDecimal(const char* text, double& value) {
     value = 0.0;
     const char* p = text;
@@ -37,9 +36,12 @@ const char* ReadDecimal(const char* text, double& value) {
         }
     }
     const std::string number(start, p);
+    CNumericLocale numeric;
     value = std::strtod(number.c_str(), nullptr);
     return p;
 }
+
+namespace {
 
 // The text between begin and the terminator without white space at its ends.
 std::string TrimmedSuffix(const char* begin) {

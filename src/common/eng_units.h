@@ -12,6 +12,12 @@ enum EngUnitKind : int {
     kEngVoltage = 2,    // volts: "mv", "uv", "nv"
 };
 
+// Reads a decimal number at the start of text: white space, a sign, digits
+// with an optional point, an optional exponent, with a decimal point whatever
+// the locale. Hexadecimal, "inf" and "nan" are not numbers here. Returns the
+// end of the number, text when there is none (value is then 0).
+const char* ReadDecimal(const char* text, double& value);
+
 // Reads the number at the start of text and scales it by the unit that
 // follows (units compare with exact case). failed is 1 and the result 0 when
 // text does not start with a number; text after the number is never an error.

@@ -5,3 +5,8 @@ target_sources(k5830_core PRIVATE
 # The declarations of the two libraries loaded at run time, from each
 # library's own include directory (nothing is linked).
 target_link_libraries(k5830_core PUBLIC kvd5830_api PRIVATE visa_api)
+# Which driver and VISA libraries the program loads.
+target_sources(k5830_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/library_choice.cpp
+)
+target_link_libraries(k5830_core PRIVATE visa_choice)

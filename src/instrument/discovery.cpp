@@ -7,6 +7,7 @@
 
 #include "instrument/drv_instr_obj.h"
 #include "instrument/emul_instr_obj.h"
+#include "instrument/library_choice.h"
 #include "kvd5830_driver.h"
 #include "platform/message_box.h"
 #include "platform/shared_library.h"
@@ -30,11 +31,6 @@ constexpr size_t kInstrSuffixLimit = 99;  // "::INSTR" counts only from position
 
 const char* const kSearchExpression = "?*INSTR";
 const char* const kIdentityQuery = "*IDN?";
-
-std::string LibraryPath(const char* variable, const char* fallback) {
-    const char* path = std::getenv(variable);
-    return path && *path ? path : fallback;
-}
 
 std::string ToUpper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -264,11 +260,9 @@ ConnectOutcome ConnectInstrument(ConnectionTarget& target, const std::string& li
     WaitCursor waitCursor(ui);
 
     SharedLibrary visaLibrary;
-    if (!visaLibrary.Load(LibraryPath("K5830_VISA_LIBRARY", kVisaLibraryName)))
-        return Emulate(target, kMsgNoVisa);
+    if (!LoadVisaLibrary(visaLibrary)) return Emulate(target, kMsgNoVisa);
     SharedLibrary driver;
-    if (!driver.Load(LibraryPath("K5830_DRIVER_LIBRARY", kDriverLibraryName)))
-        return Emulate(target, kMsgNoDriver);
+    if (!driver.Load(DriverLibraryFile())) return Emulate(target, kMsgNoDriver);
     VisaCalls visa;
     // A library without the calls the search needs is no usable VISA.
     if (!visa.Bind(visaLibrary)) return Emulate(target, kMsgNoVisa);

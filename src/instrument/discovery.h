@@ -38,9 +38,8 @@ enum class ConnectOutcome {
     Fatal,             // the driver library is unusable; the program must end
 };
 
-// Library names; the environment variables K5830_VISA_LIBRARY and
-// K5830_DRIVER_LIBRARY may name other files.
-constexpr const char* kVisaLibraryName = "libvisa.so";
+// The driver library's name; which file is loaded, and which VISA library,
+// library_choice.h says.
 constexpr const char* kDriverLibraryName = "libkvd5830_32.so";
 
 constexpr uint32_t kLiveColour = 0x0000FF00;      // RGB(0, 255, 0)

@@ -10,6 +10,8 @@ constexpr int32_t kStatusErrorQueue = static_cast<int32_t>(0xBFFC0D07u);
 constexpr int32_t kStatusReentrant = static_cast<int32_t>(0xBFFC0D0Fu);
 // VISA's time-out.
 constexpr int32_t kStatusTimeout = static_cast<int32_t>(0xBFFF0015u);
+// VISA's lost connection: the link to the instrument went down.
+constexpr int32_t kStatusConnectionLost = static_cast<int32_t>(0xBFFF00A6u);
 // VISA's invalid parameter: the live instrument's own answer to a request
 // that the instrument cannot hold (readings beyond its table).
 constexpr int32_t kStatusBadRequest = static_cast<int32_t>(0xBFFF0078u);

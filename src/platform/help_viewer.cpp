@@ -1,5 +1,7 @@
 #include "platform/help_viewer.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -22,8 +24,14 @@ CHelpViewer::CHelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
     layout->addWidget(browser_);
 }
 
+QUrl CHelpViewer::ContentsPage(const QString& programFolder) {
+    const QFileInfo installed(programFolder + "/../share/k5830-sfp/help/contents.html");
+    if (installed.isFile()) return QUrl::fromLocalFile(installed.canonicalFilePath());
+    return QUrl(QString::fromLatin1(kContentsPage));
+}
+
 void CHelpViewer::ShowContents() {
-    browser_->setSource(QUrl(QString::fromLatin1(kContentsPage)));
+    browser_->setSource(ContentsPage(QCoreApplication::applicationDirPath()));
     show();
     raise();
     activateWindow();

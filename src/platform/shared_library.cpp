@@ -1,6 +1,7 @@
 #include "platform/shared_library.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <utility>
 
@@ -39,4 +40,10 @@ void SharedLibrary::Unload() {
 
 void* SharedLibrary::Symbol(const char* name) const {
     return handle_ ? dlsym(handle_, name) : nullptr;
+}
+
+std::string SharedLibrary::File() const {
+    link_map* map = nullptr;
+    if (!handle_ || dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return "";
+    return map->l_name;
 }

@@ -26,6 +26,9 @@ public:
     }
 
     const std::string& Error() const { return error_; }
+    // The file the loader found (a bare name resolved to its path); empty
+    // when nothing is loaded.
+    std::string File() const;
 
 private:
     void* handle_ = nullptr;

@@ -3,6 +3,8 @@
 // with StartWithInstrument and closes it with CloseMainWindow.
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 #include <cstdlib>
 
 #include "app/sfp_app.h"
@@ -17,5 +19,13 @@ int main(int argc, char** argv) {
     app.commandLine.clear();
     // Tests record message boxes; one that wants the toolkit's installs it.
     app.useToolkitMessageBoxes = false;
+#if defined(__SANITIZE_THREAD__)
+    // Qt paints large pixmaps in parallel on its pool, behind locks that
+    // ThreadSanitizer cannot see inside the uninstrumented Qt libraries; with
+    // one pool thread the painting still runs beside the user-interface
+    // thread, but pool threads no longer meet each other (tests/tsan.supp
+    // covers the pool's own hand-over).
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+#endif
     return RUN_ALL_TESTS();
 }

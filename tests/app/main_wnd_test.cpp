@@ -1,11 +1,13 @@
 // The main window's commands offscreen over a recording instrument.
 #include <QAbstractButton>
+#include <QEventLoop>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QThread>
+#include <QTimer>
 
 #include <thread>
 
@@ -71,8 +73,8 @@ TEST_F(MainWndTest, AutoUpdateFollowsTheReadingState) {
         bool checked;
     };
     const std::vector<std::pair<const char*, std::vector<Step>>> sequences = {
-        // Off again before the next tick: it still starts, with the mark off.
-        {"on, off before a tick", {{'a', 2, true}, {'a', 2, false}, {'t', 4, false}}},
+        // Off again before the next tick: the pending start is cancelled.
+        {"on, off before a tick", {{'a', 2, true}, {'a', 3, false}, {'t', 0, false}}},
         {"on, tick, off, tick", {{'a', 2, true}, {'t', 4, true}, {'a', 3, false}, {'t', 0, false}}},
     };
     for (const auto& [what, steps] : sequences) {
@@ -146,7 +148,7 @@ TEST_F(MainWndTest, CloseIsRefusedWhileAutoUpdateIsOn) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{kCloseRefused, kCloseRefused}));
     EXPECT_EQ(app->mainWnd, wnd);
     EXPECT_TRUE(wnd->isVisible());
-    // Off before a tick: still on its way to start, so still refused.
+    // Off before a tick: still on its way to stop, so still refused.
     wnd->OnCommand(kIdmAutoUpdate);
     wnd->OnCommand(kIdmClose);
     EXPECT_EQ(Messages().size(), 3u);
@@ -325,6 +327,86 @@ TEST_F(MainWndTest, CancelledSelfTestThatFailsAfterwardsReportsNoSuccess) {
     EXPECT_EQ(Messages(), (std::vector<std::string>{kSelfTestConfirm, ""}));
 }
 
+// Runs the event loop, asleep between events, until done() or the time is
+// up. The worker's queued calls then wake this thread through the toolkit's
+// wake-up descriptor, which the thread sanitizer sees as the hand-over.
+bool WaitInLoop(const std::function<bool()>& done, int timeoutMs) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done()) loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done()) loop.exec();
+    return done();
+}
+
+// A cancelled self test: the result box and the worker's report of its
+// aborted call come one after the other, never one over the other; and the
+// result box never shows the result of an earlier test.
+TEST_F(MainWndTest, CancelledSelfTestShowsItsBoxesOneAfterTheOther) {
+    InstallQtMessageHandler("test");
+    // Counts the worker's boxes as they are handed over.
+    auto fromWorker = std::make_shared<std::atomic<int>>(0);
+    MessageHandler qtBoxes = SetMessageHandler(nullptr);
+    SetMessageHandler([fromWorker, qtBoxes](const std::string& text, MsgButtons buttons) {
+        if (QThread::currentThread() != qApp->thread()) ++*fromWorker;
+        return qtBoxes(text, buttons);
+    });
+    auto boxesShown = [] {
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible()) ++shown;
+        return shown;
+    };
+    struct Seen {
+        std::string text;
+        int boxesShown;
+    };
+    auto seen = std::make_shared<std::vector<Seen>>();
+    std::function<void()> answer = [&] {
+        WhenShown<QMessageBox>([&](QMessageBox* box) {
+            seen->push_back({box->text().toStdString(), boxesShown()});
+            if (seen->size() == 2) {
+                // The result box is up: the worker's call now ends in failure
+                // and its report is handed over while this box is open. A box
+                // shown over this one runs its own loop: it is answered there.
+                auto watching = std::make_shared<bool>(true);
+                WhenTrue([watching, boxesShown] { return !*watching || boxesShown() > 1; },
+                         [watching, seen, box] {
+                             if (!*watching) return;
+                             for (QWidget* w : QApplication::topLevelWidgets()) {
+                                 auto* over = qobject_cast<QMessageBox*>(w);
+                                 if (!over || over == box || !over->isVisible()) continue;
+                                 seen->push_back({over->text().toStdString(), 2});
+                                 over->button(QMessageBox::Ok)->click();
+                             }
+                         });
+                instr.Release();
+                EXPECT_TRUE(WaitInLoop([&] { return fromWorker->load() > 0; }, 20000));
+                WaitInLoop([&] { return seen->size() > 2; }, 500);
+                *watching = false;
+            }
+            box->button(QMessageBox::Ok)->click();
+            if (seen->size() < 3) answer();
+        });
+    };
+    answer();
+    CMainWnd::SetSelfTestText("+0 self test passed");  // an earlier test's result
+    instr.Hold("self_test");
+    instr.FailNext("self_test");  // once let go
+    CancelWhileTheWorkerIsInside();
+    wnd->OnCommand(kIdmSelfTest);
+    ASSERT_TRUE(RunUntil([&] { return seen->size() == 3; }));
+    EXPECT_EQ((*seen)[0].text, kSelfTestConfirm);
+    EXPECT_EQ((*seen)[1].text, "");
+    EXPECT_EQ((*seen)[2].text, RecordedInstr::kFailText);
+    for (const Seen& box : *seen) EXPECT_EQ(box.boxesShown, 1) << box.text;
+    app->CloseMainWindow();  // waits for the worker
+    EXPECT_EQ(CMainWnd::SelfTestText(), "Self Test Err");
+}
+
 TEST_F(MainWndTest, NextSelfTestWaitsForACancelledWorkerBeforeItTalksToTheInstrument) {
     instr.Hold("self_test");
     CancelWhileTheWorkerIsInside();
@@ -378,7 +460,7 @@ TEST_F(MainWndTest, HelpContentsOpensTheShippedContentsPage) {
         ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << name.toStdString();
         EXPECT_TRUE(page.readAll().contains("href=\"contents.html\"")) << name.toStdString();
     }
-    EXPECT_EQ(pages, 12);  // two general pages and one per panel
+    EXPECT_EQ(pages, 13);  // three general pages and one per panel
 }
 
 TEST_F(MainWndTest, ANestedTickIsIgnored) {

@@ -36,6 +36,12 @@ TEST_F(AccessKeysTest, EveryControlHasAKeyAndATabStop) {
     } panels[] = {
         {kIdmInputOutput, {QChar('L')}},
         {kIdmSenseFunc, {}},
+        // More controls than free letters in their texts: the reference
+        // temperature and the totalizer group share T; the tare buttons share
+        // with the threshold query, the function group, the pulse period and
+        // the pulse modulation group.
+        {kIdmSense, {QChar('T')}},
+        {kIdmSourceCalMisc, {QChar('T'), QChar('R'), QChar('E'), QChar('L')}},
     };
     Start();
     for (const auto& p : panels) {
@@ -81,8 +87,9 @@ TEST_F(AccessKeysTest, EveryControlHasAKeyAndATabStop) {
         for (const auto& [key, count] : uses) {
             EXPECT_FALSE(key == 'S' || key == 'P' || key == 'H') << "menu key " << key.toLatin1();
             EXPECT_FALSE(subPanelKeys.count(key)) << "sub-panel key " << key.toLatin1();
-            if (!p.sharedOnPurpose.count(key))
+            if (!p.sharedOnPurpose.count(key)) {
                 EXPECT_EQ(count, 1) << "key " << key.toLatin1() << " taken " << count << " times";
+            }
         }
 
         // The value controls: lists, radio buttons and "Send All", outside the

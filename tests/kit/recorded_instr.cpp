@@ -196,7 +196,7 @@ int32_t RecordedInstr::Respond(const std::string& call, std::string& reply) {
     const auto [function, rest] = Split(call);
     if (function == "cmd") {
         if (rest == "INIT") measuring = waitOnInitiate.load();
-        if (rest == "TRIG:IMM" || rest == "ABORT") measuring = false;
+        if (rest == "TRIG:IMM" || rest == "ABORT" || rest == "*RST") measuring = false;
         if (rest == "*CLS") {
             for (auto it = answers_.begin(); it != answers_.end();) {
                 const bool cleared = CallMatches(it->first, "int STAT:QUES:COND?") ||

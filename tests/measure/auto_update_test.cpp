@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "app/main_wnd.h"
+#include "instrument/instr_codes.h"
 #include "pan1_fixture.h"
 #include "resources/app_ids.h"
 #include "resources/measure_ids.h"
@@ -123,6 +124,62 @@ TEST_F(AutoUpdateTest, FailureOnTheInterfaceSideStopsTheCycle) {
     ExpectStopped();
 }
 
+// A lost link or a time-out would fail every next reader at once: one
+// message, and auto update ends with its mark. Other failures are told and
+// leave the mark, and in the reader the cycle goes on.
+struct EndCase {
+    const char* what;
+    bool inReader;  // else in the tick that starts the cycle
+    int32_t status;
+    bool ends;  // auto update ends with its mark
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.what; }
+
+class AutoUpdateEndTest : public AutoUpdateTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(AutoUpdateEndTest, LostLinkOrTimeOutEndsAutoUpdateWithOneMessage) {
+    const EndCase& c = GetParam();
+    instr.Answer("error_message " + std::to_string(kStatusConnectionLost),
+                 "The connection to the instrument was lost.");
+    instr.waitOnInitiate = true;  // the reader keeps polling
+    Start();
+    // A link that stays lost fails every call; the other failure is one.
+    const int failures = c.ends ? 1000 : 1;
+    if (c.inReader) {
+        TurnOn();
+        TickNow();  // starts the cycle
+        instr.FailNext("STAT:OPER:COND?", failures, c.status);
+        TickNow();  // starts the reader, which fails
+        ASSERT_TRUE(WaitReader(kReaderFailed));
+    } else {
+        instr.FailNext("STAT:OPER:COND?", failures, c.status);
+        TurnOn();
+    }
+    for (int i = 0; i < 6; ++i) TickNow();
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(CMainWnd::autoUpdateOn.load(), !c.ends);
+    EXPECT_EQ(Wnd()->Action(kIdmAutoUpdate)->isChecked(), !c.ends);
+    if (c.ends || !c.inReader) {
+        ExpectStopped();
+    } else {
+        EXPECT_EQ(App()->readingState.load(), kAutoUpdateRunning);
+        instr.measuring = false;
+        ASSERT_TRUE(DrawnMore(1));
+        EXPECT_EQ(Messages().size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, AutoUpdateEndTest,
+    ::testing::Values(EndCase{"LinkLostInTheReader", true, kStatusConnectionLost, true},
+                      EndCase{"TimeOutInTheReader", true, kStatusTimeout, true},
+                      EndCase{"OtherFailureInTheReader", true, RecordedInstr::kFailStatus, false},
+                      EndCase{"LinkLostAtTheStart", false, kStatusConnectionLost, true},
+                      EndCase{"TimeOutAtTheStart", false, kStatusTimeout, true},
+                      EndCase{"OtherFailureAtTheStart", false, RecordedInstr::kFailStatus, false}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.what); });
+
 TEST_F(AutoUpdateTest, PanelSwitchPausesAndReturningRestarts) {
     Start();
     TurnOn();
@@ -168,6 +225,57 @@ TEST_F(AutoUpdateTest, StoppedWhileAnotherPanelIsShown) {
     App()->mainWnd->OnCommand(kIdmMainPanel);
     dlg = panel->Dlg();
     ASSERT_NE(dlg, nullptr);
+    TickNow();
+    ExpectStopped();
+    EXPECT_TRUE(Messages().empty());
+}
+
+// Off while a start is still pending (another panel is shown) cancels it:
+// the main panel shown again starts nothing, and the program may close.
+TEST_F(AutoUpdateTest, OffWhileAnotherPanelIsShownCancelsThePendingStart) {
+    struct Case {
+        const char* what;
+        std::function<void()> pend;  // leaves the start pending, the status panel shown
+    };
+    const std::vector<Case> cases = {
+        {"turned on while another panel is shown",
+         [this] {
+             App()->mainWnd->OnCommand(kIdmStatus);
+             TurnOn();
+         }},
+        {"a command resumed the cycle paused by a panel switch",
+         [this] {
+             TurnOn();
+             TickNow();
+             App()->mainWnd->OnCommand(kIdmStatus);
+             App()->mainWnd->OnCommand(kIdmSyncronize);
+         }},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.pend();
+        ASSERT_EQ(App()->readingState.load(), kAutoUpdateStart);
+        TurnOff();
+        TickNow();
+        EXPECT_EQ(App()->readingState.load(), kReadingIdle);
+        App()->mainWnd->OnCommand(kIdmMainPanel);
+        dlg = panel->Dlg();
+        ASSERT_NE(dlg, nullptr);
+        const int starts = instr.Count("cmd INIT");
+        for (int i = 0; i < 3; ++i) TickNow();
+        EXPECT_EQ(instr.Count("cmd INIT"), starts) << "nothing starts with the mark off";
+        ExpectStopped();
+    }
+    // A stop still pending when the main panel is shown again goes ahead.
+    TurnOn();
+    TickNow();
+    TurnOff();
+    App()->mainWnd->OnCommand(kIdmStatus);
+    App()->mainWnd->OnCommand(kIdmMainPanel);
+    dlg = panel->Dlg();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(App()->readingState.load(), kAutoUpdateStop);
     TickNow();
     ExpectStopped();
     EXPECT_TRUE(Messages().empty());

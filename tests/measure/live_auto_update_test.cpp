@@ -142,7 +142,9 @@ TEST_F(LiveAutoUpdateTest, SingleReadingThroughTheTriggerWait) {
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(LiveAutoUpdateTest, LostInstrumentIsReportedOncePerReaderAndTheCycleGoesOn) {
+// The simulator stops while the reader waits: one message, and auto update
+// ends with its mark instead of a new reader failing after every OK.
+TEST_F(LiveAutoUpdateTest, LostInstrumentEndsAutoUpdateWithOneMessage) {
     StartLive();
     live->SetTrigSource("HOLD");
     Toggle();
@@ -152,15 +154,14 @@ TEST_F(LiveAutoUpdateTest, LostInstrumentIsReportedOncePerReaderAndTheCycleGoesO
     stack->Sim().Stop();
     ASSERT_TRUE(WaitReader(kReaderFailed, 40000));
     EXPECT_TRUE(Messages().empty());  // the reader shows nothing itself
-    TickNow();                        // reports the failure
-    const size_t reported = Messages().size();
-    EXPECT_GE(reported, 1u);
+    for (int i = 0; i < 5; ++i) TickNow();
+    EXPECT_EQ(Messages(), (Lines{"The connection to the instrument was lost."}));
+    EXPECT_EQ(App()->readingState.load(), kReadingIdle);
     EXPECT_EQ(panel->readerState.load(), kReaderNone);
-    EXPECT_EQ(App()->readingState.load(), kAutoUpdateRunning);
-    TickNow();  // starts the next reader
-    EXPECT_NE(panel->readerState.load(), kReaderNone);
-    ASSERT_TRUE(WaitReader(kReaderFailed, 40000));
-    EXPECT_EQ(Messages().size(), reported);  // nothing until the next tick
+    EXPECT_FALSE(CMainWnd::autoUpdateOn.load());
+    EXPECT_FALSE(App()->mainWnd->Action(kIdmAutoUpdate)->isChecked());
+    EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
+    EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
 }
 
 }  // namespace

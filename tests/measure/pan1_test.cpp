@@ -2,10 +2,12 @@
 // trigger wait, the base field, the scan list, the command window.
 #include <QLineEdit>
 
+#include "app/main_wnd.h"
 #include "common/readout.h"
 #include "instrument/emul_instr_obj.h"
 #include "pan1_fixture.h"
 #include "panels/trigger/trig_wait_dlg.h"
+#include "resources/app_ids.h"
 #include "resources/measure_ids.h"
 #include "resources/string_table.h"
 
@@ -421,6 +423,60 @@ TEST_F(Pan1Test, OpeningWhileTheInstrumentMeasuresWarnsUnlessAReadingRuns) {
     dlg = panel->Dlg();
     EXPECT_EQ(MessageCount(LoadString(79)), 1);
     EXPECT_EQ(App()->readingState.load(), kAutoUpdateStart);
+}
+
+// After message 79 both buttons may be grey; the panel's tick watches the
+// measurement and gives Take Reading back when it ends, and Reset looks again
+// at once. Until then a click in the grid does nothing.
+TEST_F(Pan1Test, AfterTheBogusStateWarningTakeReadingReturnsWhenTheMeasurementEnds) {
+    struct Case {
+        const char* what;
+        const char* source;
+        std::function<void()> end;  // ends the measurement; the check follows without a tick
+    };
+    const std::vector<Case> cases = {
+        {"it ends on its own, seen by the tick", "EXT",
+         [this] {
+             instr.measuring = false;
+             TickNow();
+         }},
+        {"the Trigger button ends it", "BUS",
+         [this] {
+             Click(Pan1DlgIds::kTrigger);
+             TickNow();
+         }},
+        {"System > Reset ends it", "EXT", [] { Wnd()->OnCommand(kIdmReset); }},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        instr.Answer("TRIG:SOUR?", c.source);
+        instr.measuring = true;
+        recorder.Clear();
+        panel->Close();
+        panel->Show();
+        dlg = panel->Dlg();
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(Messages(), Lines{LoadString(79)});
+        EXPECT_FALSE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
+        EXPECT_EQ(Button(Pan1DlgIds::kTrigger)->isEnabled(), std::string(c.source) == "BUS");
+        TickNow();
+        EXPECT_FALSE(Button(Pan1DlgIds::kTakeReading)->isEnabled()) << "still measuring";
+        dlg->grab();  // the grid's place is fixed at the first paint
+        const QPoint grid = dlg->GridRect().center();
+        instr.ClearSent();
+        QTest::mouseClick(dlg, Qt::LeftButton, {}, grid);
+        EXPECT_EQ(instr.Count("TRIG:SOUR?"), 0) << "no reading while the button is grey";
+
+        c.end();
+        EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
+        EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
+        QTest::mouseClick(dlg, Qt::LeftButton, {}, grid);
+        EXPECT_EQ(App()->readingState.load(), kReadingSingle);
+        ASSERT_TRUE(TickUntil([&] { return App()->readingState.load() == kReadingIdle; }));
+        EXPECT_EQ(Cells(), ExpectedCells(10));
+        EXPECT_EQ(Messages(), Lines{LoadString(79)});
+    }
 }
 
 }  // namespace

@@ -197,13 +197,14 @@ TEST_F(DriverStackTest, AStallPastTheTimeOutLeavesRepliesInStep) {
     EXPECT_EQ(Query("TRIG:SOUR?"), "IMM");
 }
 
-TEST_F(DriverStackTest, DroppedConnectionFailsAtOnce) {
-    ASSERT_EQ(api().cmd(session_, "SIM:DROP"), 0);
+// A reply lost with the link is the call's failure; the next call makes the
+// link again (our VISA library) and works.
+TEST_F(DriverStackTest, DroppedConnectionFailsTheCallThatLostItsReply) {
     char reply[256];
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_LT(api().cmdString(session_, "*IDN?", sizeof reply, reply), 0);
-    EXPECT_LT(api().cmd(session_, "*CLS"), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(api().cmdString(session_, "*IDN?;:SIM:DROP", sizeof reply, reply),
+              VI_ERROR_CONN_LOST);
+    EXPECT_EQ(Query("TRIG:SOUR?"), "IMM");
+    EXPECT_EQ(api().cmd(session_, "*CLS"), 0);
 }
 
 TEST_F(DriverStackTest, DeviceClearCancelsASelfTestWaitingInAnotherThread) {

@@ -311,17 +311,11 @@ TEST_F(DrvInstrStackTest, TimeOutThenTheNextOperationWorks) {
     EXPECT_EQ(instr_->GetOperCondition(), 0);
 }
 
-TEST_F(DrvInstrStackTest, DroppedConnectionRaisesWithoutHanging) {
-    try {
-        instr_->SendCommand("SIM:DROP");  // the check after it already finds the link gone
-    } catch (const InstrFailure&) {
-        EXPECT_LT(instr_->TakeLastStatus(), 0);
-    }
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(instr_->GetOperCondition(), InstrFailure);
-    EXPECT_LT(instr_->TakeLastStatus(), 0);
-    EXPECT_THROW(instr_->Reset(), InstrFailure);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+TEST_F(DrvInstrStackTest, DroppedConnectionRaisesAndTheNextOperationWorks) {
+    EXPECT_THROW(instr_->QueryString("*IDN?;:SIM:DROP"), InstrFailure);
+    EXPECT_EQ(instr_->TakeLastStatus(), kStatusConnectionLost);
+    EXPECT_EQ(instr_->GetOperCondition(), 0);
+    EXPECT_STREQ(instr_->GetTrigSource(), "IMM");
 }
 
 TEST_F(DrvInstrStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {

@@ -44,6 +44,12 @@ TEST_F(SimModelTest, HeadersTakeShortAndLongFormsInAnyCase) {
         {"TRIG:SOUR ttlt3;:trig:sour?", "TTLT3"},
         {"TRIG:TIM:MODE SYNC;MODE?", "SYNC"},
         {"TRIG:COUNT 25;TRIG:COUN?", "25"},
+        {"TRIG:COUNT INF;TRIG:COUNT?", "0"},  // the infinite count reads as 0
+        {"TRIG:COUNT 65535;TRIG:COUNT?", "65535"},
+        {"TRIG:TIM 0.0001;TRIG:TIM?", "0.0001"},  // 0.1 ms to 6553.6 ms
+        {"TRIG:TIM 6.5536;TRIG:TIM?", "6.5536"},
+        {"ARM:SOUR TTLT7;ARM:SOUR?", "TTLT7"},
+        {"ARM:SOUR external;ARM:SOUR?", "EXT"},
         {"INP:FILT:STATE ON,(@100,102);INP:FILT? (@100:102)", "1,0,1"},
         {"INP:FILT:LPAS:FREQ 100,(@101);INPUT:FILTER:FREQUENCY? (@101)", "100"},
         {"OUTP:CURR ON,(@103);OUTP:CURR:STATE? (@103)", "1"},
@@ -79,6 +85,12 @@ TEST_F(SimModelTest, BadInputQueuesTheRightError) {
         {"*IDN", "-113,\"Undefined header\""},  // a query-only header as a command
         {"TRIG:COUNT 70000", "-222,\"Data out of range\""},
         {"TRIG:COUNT many", "-224,\"Illegal parameter value\""},
+        {"TRIG:COUNT -1", "-222,\"Data out of range\""},
+        {"TRIG:TIM 0.00005", "-222,\"Data out of range\""},
+        {"TRIG:TIM 6.6", "-222,\"Data out of range\""},
+        {"TRIG:TIM:MODE SOON", "-224,\"Illegal parameter value\""},
+        {"ARM:SOUR TIM", "-224,\"Illegal parameter value\""},  // the timer is no arm source
+        {"ARM:SOUR TTLT8", "-224,\"Illegal parameter value; trigger lines are 0 to 7\""},
         {"TRIG:SOUR SOMETIMES", "-224,\"Illegal parameter value\""},
         {"TRIG:SOUR TTLT9", "-224,\"Illegal parameter value; trigger lines are 0 to 7\""},
         {"OUTP:TTLT8 ON", "-113,\"Undefined header; trigger lines are 0 to 7\""},
@@ -422,3 +434,25 @@ TEST(SimFraming, ADeviceClearLineEndsAnUnfinishedBlock) {
 }
 
 }  // namespace
+
+// The tare keeps the instrument busy for its time, and its check answers what
+// the simulator was told; the threshold level reads per channel.
+TEST(SimCalibration, TareTakesItsTimeAndAnswersItsResult) {
+    struct Case {
+        int tareMs;
+        int tareResult;
+    };
+    for (const Case& k : {Case{0, 0}, Case{250, 1}}) {
+        SimOptions options;
+        options.tareMs = k.tareMs;
+        options.tareResult = k.tareResult;
+        InstrumentModel model(options);
+        const auto now = InstrumentModel::Clock::now();
+        const MessageResult tare = model.Execute("CAL:TARE (@100:103)", now);
+        EXPECT_FALSE(tare.hasResponse);
+        EXPECT_EQ(tare.busyMs, k.tareMs);
+        EXPECT_EQ(model.Execute("CAL:TARE?", now).response, std::to_string(k.tareResult));
+        EXPECT_EQ(model.Execute("INP:THR:LEV? (@105)", now).response, "0");
+        EXPECT_EQ(model.Execute("SYST:ERR?", now).response, "0,\"No error\"");
+    }
+}

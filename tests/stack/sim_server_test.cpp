@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
@@ -53,20 +54,32 @@ public:
                 buffer_.erase(0, end + 1);
                 return line;
             }
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, timeoutMs) <= 0) return "<timeout>";
-            char chunk[4096];
-            ssize_t got = recv(fd_, chunk, sizeof chunk, 0);
-            if (got <= 0) return "<closed>";
-            buffer_.append(chunk, static_cast<size_t>(got));
+            const std::string failed = Fill(timeoutMs);
+            if (!failed.empty()) return failed;
         }
     }
     std::string Ask(const std::string& query) {
         Send(query + "\n");
         return Line();
     }
+    // Reads until count bytes wait unread; what waits, or "" on a time-out.
+    std::string Gather(size_t count, int timeoutMs = 2000) {
+        while (buffer_.size() < count)
+            if (!Fill(timeoutMs).empty()) return "";
+        return buffer_;
+    }
 
 private:
+    // Appends what arrives next; "" when it did, else "<timeout>" / "<closed>".
+    std::string Fill(int timeoutMs) {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0) return "<timeout>";
+        char chunk[4096];
+        ssize_t got = recv(fd_, chunk, sizeof chunk, 0);
+        if (got <= 0) return "<closed>";
+        buffer_.append(chunk, static_cast<size_t>(got));
+        return "";
+    }
     int port_;
     int fd_;
     bool connected_ = false;
@@ -184,6 +197,43 @@ TEST(SimServer, DeviceClearEchoesCountAgainstTheOutputCap) {
 
 // A definite-length block that never ends does not swallow a device clear:
 // the clear is echoed and the client's next message is its own again.
+// "SIM:REPL" turns the next reply into a fault, once: a dropped connection,
+// garbage, a 100 KiB line, or bytes that never end until a device clear,
+// whose echo then comes on a line of its own.
+TEST(SimServer, AReplyFaultTurnsTheNextReplyOnce) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    struct Case {
+        const char* fault;
+        std::function<void(Client&)> check;  // after the fault and the query
+    };
+    const std::vector<Case> cases = {
+        {"GARB", [](Client& c) { EXPECT_EQ(c.Line(), "\x01\xfe?@!garbage\x80"); }},
+        {"LONG", [](Client& c) { EXPECT_EQ(c.Line(), std::string(100 * 1024, 'A')); }},
+        {"NORM", [](Client& c) { EXPECT_EQ(c.Line(), "IMM"); }},
+        {"DROP", [](Client& c) { EXPECT_EQ(c.Line(), "<closed>"); }},
+        {"ENDL",
+         [](Client& c) {
+             const std::string endless = c.Gather(1000);
+             EXPECT_EQ(endless.find('\n'), std::string::npos);
+             EXPECT_GE(endless.size(), 1000u);
+             c.Send("&DCL 3\n");
+             const std::string ended = c.Line();
+             EXPECT_EQ(ended.find_first_not_of('7'), std::string::npos) << ended.substr(0, 80);
+             EXPECT_EQ(c.Line(), "&DCL 3");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Client client(sim.Port());
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(std::string("SIM:REPL ") + c.fault + "\nTRIG:SOUR?\n"));
+        c.check(client);
+        Client next(sim.Port());
+        EXPECT_EQ(next.Ask("TRIG:SOUR?"), "IMM");  // once only
+    }
+}
+
 TEST(SimServer, ADeviceClearGetsThroughAnUnfinishedBlock) {
     SimProcess sim;
     ASSERT_TRUE(sim.Running()) << sim.Error();

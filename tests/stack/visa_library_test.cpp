@@ -179,7 +179,7 @@ TEST_F(VisaLibraryTest, ReadsEndAtTheirTermination) {
     EXPECT_EQ(text, "IMM\n");
 }
 
-TEST_F(VisaLibraryTest, SilenceTimesOutAndADroppedLinkIsLost) {
+TEST_F(VisaLibraryTest, SilenceTimesOutAndADroppedLinkIsMadeAgainByTheNextWrite) {
     ViSession vi = Open("VXI0::24::INSTR");
     ASSERT_EQ(visa_.setAttribute(vi, VI_ATTR_TMO_VALUE, 150), VI_SUCCESS);
     ASSERT_EQ(Write(vi, "SIM:SIL ON;*IDN?\n"), VI_SUCCESS);
@@ -190,28 +190,59 @@ TEST_F(VisaLibraryTest, SilenceTimesOutAndADroppedLinkIsLost) {
     EXPECT_GE(waited, std::chrono::milliseconds(140));
     EXPECT_LT(waited, std::chrono::milliseconds(3000));
     EXPECT_EQ(visa_.clear(vi), VI_SUCCESS);  // the clear still gets through
-    ASSERT_EQ(Write(vi, "SIM:SIL OFF;:SIM:DROP\n"), VI_SUCCESS);
+    // The reply goes with the link: an error, and nothing of it comes later.
+    ASSERT_EQ(Write(vi, "SIM:SIL OFF;:*IDN?;:SIM:DROP\n"), VI_SUCCESS);
     EXPECT_EQ(Read(vi, 100, &text), VI_ERROR_CONN_LOST);
-    EXPECT_EQ(Write(vi, "*IDN?\n"), VI_ERROR_CONN_LOST);
+    EXPECT_EQ(Read(vi, 100, &text), VI_ERROR_CONN_LOST);
+    // The next write makes the link again, and replies are in step.
+    ASSERT_EQ(Write(vi, "TRIG:SOUR?\n"), VI_SUCCESS);
+    EXPECT_EQ(Read(vi, 100, &text), VI_SUCCESS);
+    EXPECT_EQ(text, "IMM\n");
+    // So does a device clear, which writes too.
+    ASSERT_EQ(Write(vi, "SIM:DROP\n"), VI_SUCCESS);
+    EXPECT_EQ(Read(vi, 100, &text), VI_ERROR_CONN_LOST);
+    EXPECT_EQ(visa_.clear(vi), VI_SUCCESS);
+    ASSERT_EQ(Write(vi, "TRIG:SOUR?\n"), VI_SUCCESS);
+    EXPECT_EQ(Read(vi, 100, &text), VI_SUCCESS);
+    EXPECT_EQ(text, "IMM\n");
     EXPECT_EQ(visa_.close(vi), VI_SUCCESS);
 }
 
 // A clear that gives up while the instrument is stalled still stands: once
-// the instrument goes on, reads discard everything up to its echo.
-TEST_F(VisaLibraryTest, AClearThatTimedOutIsCompletedByLaterReads) {
-    ViSession vi = Open("VXI0::24::INSTR");
-    ASSERT_EQ(visa_.setAttribute(vi, VI_ATTR_TMO_VALUE, 150), VI_SUCCESS);
-    ASSERT_TRUE(sim_.Suspend());
-    ASSERT_EQ(Write(vi, "*IDN?\n"), VI_SUCCESS);
-    std::string text;
-    EXPECT_EQ(Read(vi, 100, &text), VI_ERROR_TMO);
-    EXPECT_EQ(visa_.clear(vi), VI_ERROR_TMO);
-    sim_.Resume();
-    ASSERT_EQ(visa_.setAttribute(vi, VI_ATTR_TMO_VALUE, 5000), VI_SUCCESS);
-    ASSERT_EQ(Write(vi, "TRIG:SOUR?\n"), VI_SUCCESS);
-    EXPECT_EQ(Read(vi, 100, &text), VI_SUCCESS);
-    EXPECT_EQ(text, "IMM\n");  // neither the late identity nor the late echo
-    EXPECT_EQ(visa_.close(vi), VI_SUCCESS);
+// the instrument goes on, reads discard everything up to its echo. Switched
+// off and on again on its port instead, the instrument is away for writes
+// meanwhile, and the first write after it is back reaches it, the echo
+// awaited on the old link forgotten.
+TEST_F(VisaLibraryTest, AClearThatTimedOutLetsNoLateReplyThrough) {
+    struct Case {
+        const char* what;
+        bool restart;
+    };
+    const Case cases[] = {{"the instrument goes on", false},
+                          {"the instrument is switched off and on", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViSession vi = Open("VXI0::24::INSTR");
+        ASSERT_EQ(visa_.setAttribute(vi, VI_ATTR_TMO_VALUE, 150), VI_SUCCESS);
+        ASSERT_TRUE(sim_.Suspend());
+        ASSERT_EQ(Write(vi, "*IDN?\n"), VI_SUCCESS);
+        std::string text;
+        EXPECT_EQ(Read(vi, 100, &text), VI_ERROR_TMO);
+        EXPECT_EQ(visa_.clear(vi), VI_ERROR_TMO);
+        if (c.restart) {
+            sim_.Stop();
+            EXPECT_EQ(Read(vi, 100, &text), VI_ERROR_CONN_LOST);
+            EXPECT_EQ(Write(vi, "*IDN?\n"), VI_ERROR_CONN_LOST);  // nobody listens on the port
+            ASSERT_TRUE(sim_.Restart()) << sim_.Error();
+        } else {
+            sim_.Resume();
+        }
+        ASSERT_EQ(visa_.setAttribute(vi, VI_ATTR_TMO_VALUE, 5000), VI_SUCCESS);
+        ASSERT_EQ(Write(vi, "TRIG:SOUR?\n"), VI_SUCCESS);
+        EXPECT_EQ(Read(vi, 100, &text), VI_SUCCESS);
+        EXPECT_EQ(text, "IMM\n");  // neither the late identity nor the late echo
+        EXPECT_EQ(visa_.close(vi), VI_SUCCESS);
+    }
 }
 
 }  // namespace

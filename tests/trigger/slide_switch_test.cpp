@@ -86,8 +86,9 @@ TEST_F(SlideSwitchTest, PaintedSwitch) {
         // The rows between this label's cell and the next stay empty.
         if (i == 7) continue;
         const int below = cell.top() + metrics.height(), next = y[i + 1] - metrics.height() / 2;
-        if (next > below)
+        if (next > below) {
             EXPECT_EQ(CountOf(image, QRect(labelX, below, 50, next - below), kBlack), 0) << i;
+        }
     }
     EXPECT_GT(CountOf(image, QRect(168, 36, 102, metrics.height()), kBlue), 5);
 }

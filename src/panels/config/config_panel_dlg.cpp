@@ -168,6 +168,15 @@ QLineEdit* CConfigPanelDlg::AddField(QWidget* parent, const char* label, int lab
     return field;
 }
 
+QLineEdit* CConfigPanelDlg::AddFieldBelow(QWidget* parent, const char* label, int labelId, int id,
+                                          int x, int y, int labelWidth, int width) {
+    QWidget* owner = parent ? parent : this;
+    auto* text = PlaceIn(parent, new QLabel(label, owner), labelId, x, y, labelWidth, 8);
+    auto* field = PlaceIn(parent, new QLineEdit(owner), id, x, y + 9, width, 12);
+    text->setBuddy(field);
+    return field;
+}
+
 QPushButton* CConfigPanelDlg::AddSendAll(int x, int y, int width, int height) {
     auto* button =
         Place(new QPushButton("Sen&d All", this), ConfigPanelDlgIds::kSendAll, x, y, width, height);

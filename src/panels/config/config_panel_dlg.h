@@ -100,6 +100,11 @@ protected:
     // A text field right of its label (the label is its buddy), 12 units high.
     QLineEdit* AddField(QWidget* parent, const char* label, int labelId, int id, int x, int y,
                         int labelWidth, int width);
+    // A text field under its label (the label is its buddy), for labels too
+    // long to share a row: the label 8 units high at y, the field 12 high
+    // under it.
+    QLineEdit* AddFieldBelow(QWidget* parent, const char* label, int labelId, int id, int x, int y,
+                             int labelWidth, int width);
     // "Send All" at the rectangle.
     QPushButton* AddSendAll(int x, int y, int width, int height);
     // The update step enables these while channels are selected.

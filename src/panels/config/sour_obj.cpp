@@ -1,18 +1,16 @@
 #include "panels/config/sour_obj.h"
 
-#include "app/title_only_dlg.h"
+#include "panels/config/sour_dlg.h"
 #include "resources/string_table.h"
 
 namespace {
 constexpr int kTitleString = 124;
 }  // namespace
 
-CSourObj::CSourObj() : CPanel(LoadString(kTitleString)) {}
+CSourObj::CSourObj() : CConfigPanelObj(LoadString(kTitleString)) {}
 
-CSourObj::~CSourObj() = default;
+// The dialog closes first (the base), then the calibration runner waits for
+// a worker that may still be running, before the instrument goes at exit.
+CSourObj::~CSourObj() { Close(); }
 
-void CSourObj::Show() {
-    auto* dlg = new CTitleOnlyDlg(name, 360, 217);
-    ShowDialog(dlg);
-    FitMainWindowTo(dlg);
-}
+CConfigPanelDlg* CSourObj::MakeDialog() { return new CSourDlg(this); }

@@ -145,7 +145,7 @@ void CPan1Dlg::BuildControls() {
 void CPan1Dlg::OnInitDialog() {
     CSfpApp* app = CSfpApp::Instance();
     panel_->paused = 0;
-    if (AutoUpdateActive(AppReadingState().load())) AppReadingState() = kAutoUpdateStart;
+    if (AutoUpdateRestarts(AppReadingState().load())) AppReadingState() = kAutoUpdateStart;
 
     baseEdit_->setText(QString::number(panel_->cvtBase.load()));
     scanEdit_->setText(QString::fromStdString(panel_->scanListText));
@@ -161,32 +161,47 @@ void CPan1Dlg::OnInitDialog() {
     }
     address_->SetText(app->instrAddress);
 
-    CInstrObj* instrument = Instrument();
-    const bool asked = GuardedCall([&] {
-        if (CPan1Obj::Measuring(instrument)) {
-            if (AppReadingState().load() == kReadingIdle)
-                ShowMessage(LoadString(kBogusStateString));
-            takeReadingButton_->setEnabled(false);
-            triggerButton_->setEnabled(WaitsForSoftwareTrigger(instrument->GetTrigSource()));
-        }
-    });
-    if (!asked) {
-        AppReadingState() = kReadingIdle;
-        SetIdleButtons();
-    }
+    EvaluateButtons(true);
     SetSyncAvailable(false);
 }
 
 void CPan1Dlg::SetCaption(int base) { caption_->SetText(CaptionText(base)); }
 
 void CPan1Dlg::SetIdleButtons() {
+    awaitingEnd_ = false;
     takeReadingButton_->setEnabled(true);
     triggerButton_->setEnabled(false);
 }
 
 void CPan1Dlg::SetRunningButtons() {
+    awaitingEnd_ = false;
     takeReadingButton_->setEnabled(false);
     triggerButton_->setEnabled(true);
+}
+
+void CPan1Dlg::EvaluateButtons(bool warn) {
+    CInstrObj* instrument = Instrument();
+    const bool asked = GuardedCall([&] {
+        if (CPan1Obj::Measuring(instrument)) {
+            // A measurement nobody here started: Take Reading waits for its end.
+            const bool foreign = AppReadingState().load() == kReadingIdle;
+            if (foreign && warn) ShowMessage(LoadString(kBogusStateString));
+            takeReadingButton_->setEnabled(false);
+            triggerButton_->setEnabled(WaitsForSoftwareTrigger(instrument->GetTrigSource()));
+            awaitingEnd_ = foreign;
+        } else if (awaitingEnd_) {
+            SetIdleButtons();
+        }
+    });
+    if (!asked) {
+        AppReadingState() = kReadingIdle;
+        SetIdleButtons();
+    }
+}
+
+void CPan1Dlg::WatchMeasurementEnd() {
+    // Failures go to the caller's guard (the tick's), which restores the buttons.
+    if (!CPan1Obj::Measuring(Instrument())) SetIdleButtons();
 }
 
 void CPan1Dlg::TakeReading() {

@@ -41,6 +41,14 @@ public:
     // Button states of the idle panel and of a running auto update.
     void SetIdleButtons();
     void SetRunningButtons();
+    // Take Reading and Trigger from what the instrument does now; warn shows
+    // message 79 when it measures although no reading was started.
+    void EvaluateButtons(bool warn);
+    // True while the panel found the instrument measuring on its own and
+    // keeps Take Reading disabled until that measurement ends.
+    bool AwaitsMeasurementEnd() const { return awaitingEnd_; }
+    // A tick while the panel waits so: Take Reading returns once it has ended.
+    void WatchMeasurementEnd();
 
     // The text the grid shows in cell k (0..9); empty while the cells are blank.
     QString CellText(int k) const;
@@ -68,6 +76,7 @@ private:
     CPan1Obj* panel_;
     std::string baseText_, scanText_, commandText_;
     QRect gridRect_;  // empty until the first paint
+    bool awaitingEnd_ = false;
     long long gridDrawCount_ = 0;
 
     QLineEdit* baseEdit_ = nullptr;

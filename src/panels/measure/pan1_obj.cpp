@@ -23,6 +23,12 @@ CInstrObj* Instrument() { return CSfpApp::Instance()->instrument.get(); }
 
 std::atomic<int32_t>& AppReadingState() { return CSfpApp::Instance()->readingState; }
 
+// Failures after which every new reader would fail again at once: the
+// instrument is gone or does not answer.
+bool EndsAutoUpdate(int32_t status) {
+    return status == kStatusConnectionLost || status == kStatusTimeout;
+}
+
 }  // namespace
 
 CPan1Obj::CPan1Obj() : CPanel(LoadString(kMainPanelName)) {
@@ -61,7 +67,12 @@ void CPan1Obj::PauseReading(bool stopRunningReader) {
 void CPan1Obj::ResumeReading() { paused = 0; }
 
 void CPan1Obj::Synchronize() {
-    if (CPan1Dlg* dlg = Dlg()) dlg->SynchronizeScanList();
+    CPan1Dlg* dlg = Dlg();
+    if (!dlg) return;
+    dlg->SynchronizeScanList();
+    // After a reset the measurement the panel waited for is likely gone.
+    if (dlg->AwaitsMeasurementEnd() && AppReadingState().load() == kReadingIdle)
+        dlg->EvaluateButtons(false);
 }
 
 CPan1Obj::Readings CPan1Obj::GetReadings() const {
@@ -134,7 +145,7 @@ void CPan1Obj::ReaderMain(CPan1Obj* panel, CInstrObj* instrument) {
                 return;
             }
             lock.unlock();
-            std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(kReaderPollPauseMs));
         }
         instrument->Abort();
         panel->readerState = kReaderNone;
@@ -147,29 +158,40 @@ void CPan1Obj::ReaderMain(CPan1Obj* panel, CInstrObj* instrument) {
 void CPan1Obj::Tick() {
     CInstrObj* instrument = Instrument();
     if (!instrument) return;
-    const bool stepped = GuardedCall(instrument, [this] {
-        switch (AppReadingState().load()) {
-            case kReadingSingle:
-                TickSingleReading(Dlg());
-                break;
-            case kAutoUpdateStart:
-                TickAutoStart(Dlg());
-                break;
-            case kAutoUpdateStop:
-                TickAutoStop(Dlg());
-                break;
-            case kAutoUpdateRunning:
-                TickAutoRunning(Dlg());
-                break;
-            default:
-                break;
-        }
-    });
+    const int32_t state = AppReadingState().load();
+    const bool stepped = GuardedCall(
+        instrument,
+        [this, state] {
+            switch (state) {
+                case kReadingSingle:
+                    TickSingleReading(Dlg());
+                    break;
+                case kAutoUpdateStart:
+                    TickAutoStart(Dlg());
+                    break;
+                case kAutoUpdateStop:
+                    TickAutoStop(Dlg());
+                    break;
+                case kAutoUpdateRunning:
+                    TickAutoRunning(Dlg());
+                    break;
+                default:
+                    TickIdle(Dlg());
+                    break;
+            }
+        },
+        [this, state](int32_t status) {
+            if (AutoUpdateActive(state) && EndsAutoUpdate(status)) EndAutoUpdate(nullptr);
+        });
     if (!stepped) {
         AppReadingState() = kReadingIdle;
         DestroyTrigWaitDlg();
         if (CPan1Dlg* dlg = Dlg()) dlg->SetIdleButtons();
     }
+}
+
+void CPan1Obj::TickIdle(CPan1Dlg* dlg) {
+    if (dlg && !paused && dlg->AwaitsMeasurementEnd()) dlg->WatchMeasurementEnd();
 }
 
 void CPan1Obj::TickSingleReading(CPan1Dlg* dlg) {
@@ -207,14 +229,25 @@ void CPan1Obj::TickAutoStop(CPan1Dlg* dlg) {
     if (dlg) dlg->SetIdleButtons();
 }
 
+void CPan1Obj::EndAutoUpdate(CPan1Dlg* dlg) {
+    AppReadingState() = kReadingIdle;
+    if (CMainWnd* wnd = CSfpApp::Instance()->mainWnd) wnd->AutoUpdateEnded();
+    if (dlg) dlg->SetIdleButtons();
+}
+
 void CPan1Obj::TickAutoRunning(CPan1Dlg* dlg) {
     if (!dlg || paused || Guarded()) return;
     switch (readerState.load()) {
-        case kReaderFailed:
+        case kReaderFailed: {
             JoinReader();
-            ReportInstrStatus(Instrument()->TakeLastStatus());
             readerState = kReaderNone;
+            // Other failures are told and the cycle goes on; after these a new
+            // reader would fail at once, and the boxes would never end.
+            const int32_t status = Instrument()->TakeLastStatus();
+            if (EndsAutoUpdate(status)) EndAutoUpdate(dlg);
+            ReportInstrStatus(status);
             break;
+        }
         case kReaderDone:
             JoinReader();
             // The reader read the current base: a base entered meanwhile

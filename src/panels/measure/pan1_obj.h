@@ -24,6 +24,10 @@ public:
     static constexpr int kMinBase = 10;
     static constexpr int kMaxBase = 502;
     static constexpr uint32_t kGuardMs = 75;
+    // Pause between two polls of a waiting reader: short against a tick, so
+    // a trigger still reaches the grid on the tick it would have, and long
+    // enough that a held measurement does not flood the instrument.
+    static constexpr int kReaderPollPauseMs = 5;
     using Readings = std::array<double, kReadingCount>;
 
     CPan1Obj();
@@ -64,10 +68,13 @@ public:
 
 private:
     static void ReaderMain(CPan1Obj* panel, CInstrObj* instrument);
+    void TickIdle(CPan1Dlg* dlg);
     void TickSingleReading(CPan1Dlg* dlg);
     void TickAutoStart(CPan1Dlg* dlg);
     void TickAutoStop(CPan1Dlg* dlg);
     void TickAutoRunning(CPan1Dlg* dlg);
+    // Auto update stops with its menu mark, the buttons idle.
+    void EndAutoUpdate(CPan1Dlg* dlg);
     bool Guarded() const;
     void DestroyTrigWaitDlg();
     void JoinReader();

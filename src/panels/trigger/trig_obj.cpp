@@ -1,6 +1,6 @@
 #include "panels/trigger/trig_obj.h"
 
-#include "app/title_only_dlg.h"
+#include "panels/trigger/trig_dlg.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -11,8 +11,16 @@ CTrigObj::CTrigObj() : CPanel(LoadString(kTitleString)) {}
 
 CTrigObj::~CTrigObj() = default;
 
+CTrigDlg* CTrigObj::Dlg() const { return qobject_cast<CTrigDlg*>(dialog.data()); }
+
 void CTrigObj::Show() {
-    auto* dlg = new CTitleOnlyDlg(name, 361, 217);
+    auto* dlg = new CTrigDlg(this);
     ShowDialog(dlg);
+    // The panel is wider than the main panel: the window grows to show it whole.
     FitMainWindowTo(dlg);
+    dlg->OnInitDialog();
+}
+
+void CTrigObj::Synchronize() {
+    if (CTrigDlg* dlg = Dlg()) dlg->Refresh();
 }

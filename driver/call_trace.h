@@ -1,0 +1,55 @@
+// The SCPI trace: when K5830_TRACE names a file, every driver call appends
+// one line to it: wall-clock time, the function, each text sent and each
+// reply in order (binary blocks summarised by length and first values), the
+// status and the time the call took. The trace only watches: what reaches
+// the instrument is the same with it on or off, and a call only hands its
+// line to the trace's writer thread, never waiting for the disk. A file that
+// cannot be opened is named once on standard error, and nothing is traced.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace call_trace {
+
+// True when the trace file is open (looked at once, on the first call).
+bool On();
+
+// What the calling thread's current call exchanges; nothing when no traced
+// call runs in this thread.
+void Sent(const std::string& text);
+void Replied(const std::string& text);
+void RepliedBlock(const std::string& payload);  // a block of big-endian reals
+void Cleared();
+
+// Appends text as it stands in a trace line: quoted and escaped, a
+// definite-length block cut down to its length and first values (reals when
+// realBlocks).
+void AppendQuoted(const std::string& text, bool realBlocks, std::string* out);
+
+}  // namespace call_trace
+
+// One driver call in the trace; costs one test when the trace is off.
+class TracedCall {
+public:
+    explicit TracedCall(const char* function);
+    ~TracedCall();
+    TracedCall(const TracedCall&) = delete;
+    TracedCall& operator=(const TracedCall&) = delete;
+
+    bool Active() const { return active_; }
+    // Arguments worth showing, after the function's name.
+    void Note(const std::string& detail);
+    // The blocks this call sends hold big-endian reals.
+    void SendsReals();
+    // Writes the line; returns status unchanged.
+    int32_t Finish(int32_t status);
+
+private:
+    const char* function_;
+    bool active_;
+    bool finished_ = false;
+    std::chrono::system_clock::time_point wallStart_;
+    std::chrono::steady_clock::time_point start_;
+};

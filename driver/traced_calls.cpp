@@ -1,0 +1,119 @@
+// The driver's exported functions: each runs its call (kvd5830_driver.cpp)
+// inside one line of the SCPI trace. With the trace off a call costs one
+// test more.
+#include "call_trace.h"
+#include "kvd5830_driver.h"
+#include "untraced_calls.h"
+#include "visa_binding.h"
+
+#define KVD_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+std::string Text(const char* text) {
+    if (!text) return "(null)";
+    std::string quoted;
+    call_trace::AppendQuoted(text, false, &quoted);
+    return quoted;
+}
+
+}  // namespace
+
+KVD_EXPORT int32_t kvd5830_init(const char* resource, uint16_t idQuery, uint16_t reset,
+                                uint32_t* session) {
+    TracedCall call(__func__);
+    if (call.Active()) {
+        call.Note(Text(resource) + " id query " + std::to_string(idQuery) + " reset " +
+                  std::to_string(reset));
+    }
+    const int32_t status = untraced::kvd5830_init(resource, idQuery, reset, session);
+    const VisaBinding* visa = call.Active() ? VisaBinding::Get() : nullptr;
+    if (visa) call.Note("over VISA " + visa->file + " (" + visa->origin + ")");
+    if (call.Active() && session) call.Note("session " + std::to_string(*session));
+    return call.Finish(status);
+}
+
+KVD_EXPORT int32_t kvd5830_timeOut(uint32_t session, int32_t milliseconds) {
+    TracedCall call(__func__);
+    if (call.Active()) call.Note(std::to_string(milliseconds) + " ms");
+    return call.Finish(untraced::kvd5830_timeOut(session, milliseconds));
+}
+
+KVD_EXPORT int32_t kvd5830_errorQueryDetect(uint32_t session, uint16_t on) {
+    TracedCall call(__func__);
+    if (call.Active()) call.Note(on ? "on" : "off");
+    return call.Finish(untraced::kvd5830_errorQueryDetect(session, on));
+}
+
+KVD_EXPORT int32_t kvd5830_self_test(uint32_t session, int16_t* result, char message[256]) {
+    TracedCall call(__func__);
+    return call.Finish(untraced::kvd5830_self_test(session, result, message));
+}
+
+KVD_EXPORT int32_t kvd5830_cmd(uint32_t session, const char* command) {
+    TracedCall call(__func__);
+    return call.Finish(untraced::kvd5830_cmd(session, command));
+}
+
+KVD_EXPORT int32_t kvd5830_cmdString_Q(uint32_t session, const char* query, int32_t size,
+                                       char* reply) {
+    TracedCall call(__func__);
+    return call.Finish(untraced::kvd5830_cmdString_Q(session, query, size, reply));
+}
+
+KVD_EXPORT int32_t kvd5830_cmdInt32_Q(uint32_t session, const char* query, int32_t* value) {
+    TracedCall call(__func__);
+    return call.Finish(untraced::kvd5830_cmdInt32_Q(session, query, value));
+}
+
+KVD_EXPORT int32_t kvd5830_cmdReal64_Q(uint32_t session, const char* query, double* value) {
+    TracedCall call(__func__);
+    return call.Finish(untraced::kvd5830_cmdReal64_Q(session, query, value));
+}
+
+KVD_EXPORT int32_t kvd5830_readCVT_Q(uint32_t session, int32_t first, int32_t count,
+                                     double* readings) {
+    TracedCall call(__func__);
+    return call.Finish(untraced::kvd5830_readCVT_Q(session, first, count, readings));
+}
+
+KVD_EXPORT int32_t kvd5830_readFifo_Q(uint32_t session, int32_t count, int32_t size,
+                                      double* readings, int32_t* read) {
+    TracedCall call(__func__);
+    return call.Finish(untraced::kvd5830_readFifo_Q(session, count, size, readings, read));
+}
+
+KVD_EXPORT int32_t kvd5830_error_message(uint32_t session, int32_t status, char message[256]) {
+    TracedCall call(__func__);
+    if (call.Active()) call.Note("of " + std::to_string(status));
+    return call.Finish(untraced::kvd5830_error_message(session, status, message));
+}
+
+KVD_EXPORT int32_t kvd5830_error_query(uint32_t session, int32_t* code, char message[512]) {
+    TracedCall call(__func__);
+    return call.Finish(untraced::kvd5830_error_query(session, code, message));
+}
+
+KVD_EXPORT int32_t kvd5830_dcl(uint32_t session) {
+    TracedCall call(__func__);
+    return call.Finish(untraced::kvd5830_dcl(session));
+}
+
+KVD_EXPORT int32_t kvd5830_downloadAlg(uint32_t session, const char* name, int32_t swapSize,
+                                       const char* source) {
+    TracedCall call(__func__);
+    return call.Finish(untraced::kvd5830_downloadAlg(session, name, swapSize, source));
+}
+
+KVD_EXPORT int32_t kvd5830_algArray(uint32_t session, const char* algorithm, const char* array,
+                                    const double* values, int32_t count) {
+    TracedCall call(__func__);
+    call.SendsReals();
+    return call.Finish(untraced::kvd5830_algArray(session, algorithm, array, values, count));
+}
+
+KVD_EXPORT int32_t kvd5830_revision_query(uint32_t session, char driverRevision[256],
+                                          char firmwareRevision[256]) {
+    TracedCall call(__func__);
+    return call.Finish(untraced::kvd5830_revision_query(session, driverRevision, firmwareRevision));
+}

@@ -1,0 +1,9 @@
+# The fault matrix: the whole program live against the simulator, one
+# injected fault per row.
+k5830_add_test(app_fault_matrix_test
+  LIBS k5830_app_kit k5830_live_stack
+  MAIN app
+  LABELS threads)
+target_sources(app_fault_matrix_test PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/fault_matrix_test.cpp
+)
