@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "instrument/instr_codes.h"
+
 std::string LiveStack::VisaLibraryPath() { return K5830_VISA_LIBRARY_PATH; }
 std::string LiveStack::DriverLibraryPath() { return K5830_DRIVER_LIBRARY_PATH; }
 
@@ -102,7 +104,7 @@ bool WaitForMeasurementEnd(const DriverApi& api, uint32_t session, int timeoutMs
     while (std::chrono::steady_clock::now() < deadline) {
         int32_t condition = 0;
         if (api.cmdInt32(session, "STAT:OPER:COND?", &condition) < 0) return false;
-        if (!(condition & 16)) return true;
+        if (!(condition & kMeasuringBit)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;

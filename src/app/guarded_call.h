@@ -6,8 +6,8 @@
 
 #include <utility>
 
-#include "common/report_instr_status.h"
 #include "instrument/instr_obj.h"
+#include "instrument/report_instr_status.h"
 
 // Runs op() inside the guard; true when it completed. On InstrFailure it runs
 // beforeReport(), then ReportInstrStatus(instrument->TakeLastStatus()), and

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "instrument/instr_codes.h"
+
 class CInstrObj;
 
 // What the connection step writes: the application's fields.
@@ -41,7 +43,6 @@ enum class ConnectOutcome {
 constexpr const char* kVisaLibraryName = "libvisa.so";
 constexpr const char* kDriverLibraryName = "libkvd5830_32.so";
 
-constexpr uint16_t kNoSlot = 32000;
 constexpr uint32_t kLiveColour = 0x0000FF00;      // RGB(0, 255, 0)
 constexpr uint32_t kEmulatedColour = 0x00404040;  // RGB(64, 64, 64)
 

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "common/numeric_locale.h"
 #include "common/text_utils.h"
+#include "instrument/text_results.h"
 
 namespace {
 
@@ -26,9 +26,6 @@ Fn Bind(const SharedLibrary& library, const char* name) {
     if (!fn) throw InstrFailure{};
     return fn;
 }
-
-// The text results of the operations, by operation, for this thread.
-thread_local std::unordered_map<const char*, std::string> resultTexts;
 
 // Copies a reply into a caller buffer of CInstrObj::kReplyBufferSize.
 void CopyToCaller(char* buf, const std::string& text) {
@@ -69,7 +66,7 @@ void CDrvInstrObj::Command(const std::string& text) {
 }
 
 void CDrvInstrObj::Refuse() {
-    lastStatus_.store(kReentrantStatus);
+    lastStatus_.store(kStatusReentrant);
     throw InstrFailure{};
 }
 
@@ -92,8 +89,8 @@ std::string CDrvInstrObj::QueryReply(const std::string& text, int32_t size) {
     return std::string(reply.data(), strnlen(reply.data(), static_cast<size_t>(size)));
 }
 
-const char* CDrvInstrObj::QueryText(const char* slot, const std::string& text, int32_t size) {
-    return Keep(slot, QueryReply(text, size));
+const char* CDrvInstrObj::QueryText(const char* operation, const std::string& text, int32_t size) {
+    return KeepTextResult(operation, QueryReply(text, size));
 }
 
 void CDrvInstrObj::QueryIntoBuffer(const std::string& text, char* buf) {
@@ -110,12 +107,6 @@ double CDrvInstrObj::QueryReal(const std::string& text) {
     double value = 0.0;
     Guarded([&] { return driver_.cmdReal64(session, text.c_str(), &value); });
     return value;
-}
-
-const char* CDrvInstrObj::Keep(const char* slot, std::string text) {
-    std::string& kept = resultTexts[slot];
-    kept = std::move(text);
-    return kept.c_str();
 }
 
 std::string CDrvInstrObj::Format(const char* format, ...) {
@@ -199,7 +190,7 @@ const char* CDrvInstrObj::SelfTest() {
     char message[kMessageSize] = {};
     int16_t result = 0;  // the message says it all
     Guarded([&] { return driver_.selfTest(session, &result, message); });
-    return Keep(__func__, std::string(message, strnlen(message, sizeof message)));
+    return KeepTextResult(__func__, std::string(message, strnlen(message, sizeof message)));
 }
 
 void CDrvInstrObj::SetTimeout(int32_t milliseconds) {
@@ -214,16 +205,16 @@ const char* CDrvInstrObj::ErrorQuery(int32_t& code) {
     if (status < 0) {
         // Code 0 ends the caller's read-until-empty loop.
         code = 0;
-        return Keep(__func__, std::string());
+        return KeepTextResult(__func__, std::string());
     }
     code = number;
-    return Keep(__func__, std::string(message, strnlen(message, sizeof message)));
+    return KeepTextResult(__func__, std::string(message, strnlen(message, sizeof message)));
 }
 
 const char* CDrvInstrObj::ErrorMessage(int32_t status) {
     char message[kMessageSize] = {};
     if (driver_.errorMessage(session, status, message) < 0) return nullptr;
-    return Keep(__func__, std::string(message, strnlen(message, sizeof message)));
+    return KeepTextResult(__func__, std::string(message, strnlen(message, sizeof message)));
 }
 
 int32_t CDrvInstrObj::TakeLastStatus() { return lastStatus_.exchange(0); }

@@ -3,7 +3,7 @@
 // generic command and query functions.
 //
 // Each driver call runs under the reentrancy guard: a call that starts while
-// another one is inside the driver fails at once with kReentrantStatus and
+// another one is inside the driver fails at once with kStatusReentrant and
 // sends nothing. A negative driver status is kept for TakeLastStatus and
 // raises InstrFailure; the object stays usable after any failure.
 #pragma once
@@ -12,17 +12,13 @@
 #include <cstdint>
 #include <string>
 
+#include "instrument/instr_codes.h"
 #include "instrument/instr_obj.h"
 #include "kvd5830_driver.h"
 #include "platform/shared_library.h"
 
 class CDrvInstrObj : public CInstrObj {
 public:
-    // Recorded when an operation is refused because another one is running.
-    static constexpr int32_t kReentrantStatus = static_cast<int32_t>(0xBFFC0D0Fu);
-    // Readings the CVT buffer holds at least (the size of the table).
-    static constexpr int32_t kCvtCapacity = 512;
-
     // Binds the driver functions from library (which the object then owns and
     // unloads when destroyed). Raises InstrFailure when one is missing.
     CDrvInstrObj(uint32_t session, SharedLibrary library);
@@ -227,15 +223,11 @@ private:
 
     void Command(const std::string& text);
     std::string QueryReply(const std::string& text, int32_t size);
-    // The reply kept as the text result of operation slot.
-    const char* QueryText(const char* slot, const std::string& text, int32_t size);
+    // The reply kept as the text result of operation (its __func__).
+    const char* QueryText(const char* operation, const std::string& text, int32_t size);
     void QueryIntoBuffer(const std::string& text, char* buf);
     int32_t QueryInt(const std::string& text);
     double QueryReal(const std::string& text);
-    // Keeps text as the result of operation slot (its __func__), one per
-    // operation and per thread: a caller's text stays valid until its own
-    // next call of that operation, whatever other threads do meanwhile.
-    static const char* Keep(const char* slot, std::string text);
 
     SharedLibrary library_;
     DriverFunctions driver_;

@@ -8,6 +8,7 @@
 
 #include "common/text_utils.h"
 #include "instrument/drv_instr_obj.h"
+#include "instrument/text_results.h"
 
 namespace {
 
@@ -15,9 +16,6 @@ namespace {
 constexpr int32_t kReplySize = 256;
 constexpr int32_t kShortReplySize = 100;
 constexpr int32_t kScanListReplySize = 4095;
-
-// Bit of the operation condition that is set while a measurement runs.
-constexpr int32_t kMeasuringBit = 16;
 
 enum : int32_t { kListL = 4 };
 
@@ -82,8 +80,8 @@ void CDrvInstrObj::SetTrigTimerMode(const char* value) {
 const char* CDrvInstrObj::GetTrigCount() {
     const int32_t count = QueryInt("TRIG:COUNT?");
     // The instrument reports an infinite count as 0.
-    return Keep(__func__,
-                count == 0 ? std::string("INF") : Format("%ld", static_cast<long>(count)));
+    return KeepTextResult(
+        __func__, count == 0 ? std::string("INF") : Format("%ld", static_cast<long>(count)));
 }
 
 void CDrvInstrObj::SetTrigCount(const char* value) {
@@ -125,7 +123,7 @@ const char* CDrvInstrObj::GetScanList(int32_t which) {
     std::string chans = QueryReply(Format("ROUT:SEQ:DEF? %s,CHAN", name), kScanListReplySize);
     if (which == kListL) {
         TrimBlanks(chans);
-        return Keep(__func__, std::move(chans));
+        return KeepTextResult(__func__, std::move(chans));
     }
     const std::string mods = QueryReply(Format("ROUT:SEQ:DEF? %s,MOD", name), kScanListReplySize);
 
@@ -150,11 +148,16 @@ const char* CDrvInstrObj::GetScanList(int32_t which) {
         entries.push_back({channel, value});
     }
 
-    // Runs of consecutive channels with one value become one group.
+    // Runs of consecutive channels with one value become one group. A number
+    // too large for a long reads as the largest one, so the step is taken
+    // downwards from the larger channel, where it cannot overflow.
+    const auto follows = [](long next, long previous) {
+        return next > previous && next - 1 == previous;
+    };
     std::string text = "(@";
     for (size_t i = 0; i < entries.size();) {
         size_t j = i;
-        while (j + 1 < entries.size() && entries[j + 1].channel == entries[j].channel + 1 &&
+        while (j + 1 < entries.size() && follows(entries[j + 1].channel, entries[j].channel) &&
                entries[j + 1].value == entries[i].value)
             ++j;
         text += j == i ? Format("%ld(%ld),", entries[i].value, entries[i].channel)
@@ -165,7 +168,7 @@ const char* CDrvInstrObj::GetScanList(int32_t which) {
     text.back() = ' ';  // the last comma, or the @ of an empty list
     TrimBlanks(text);
     text += ')';
-    return Keep(__func__, std::move(text));
+    return KeepTextResult(__func__, std::move(text));
 }
 
 void CDrvInstrObj::SetSampleTimer(const char* value) {
@@ -179,15 +182,14 @@ const char* CDrvInstrObj::GetSampleTimer(int32_t which) {
 // ---- Current value table and FIFO ----------------------------------------
 
 const double* CDrvInstrObj::ReadCvt(int32_t first, int32_t count) {
+    // The driver writes count readings into a buffer the size of the table:
+    // a request beyond the table fails before anything is sent.
+    if (first < 0 || count < 0 || count > kCvtElements - first) Fail(kStatusBadRequest);
     Command("FORM PACK, 64");
-    // Like the text results, the readings are kept per thread. The driver
-    // writes count readings: the buffer grows rather than overflows for a
-    // caller that asks for more than the table holds.
-    thread_local std::vector<double> cvtBuffer(kCvtCapacity, 0.0);
-    if (count > static_cast<int32_t>(cvtBuffer.size()))
-        cvtBuffer.resize(static_cast<size_t>(count));
-    Guarded([&] { return driver_.readCvt(session, first, count, cvtBuffer.data()); });
-    return cvtBuffer.data();
+    // Like the text results, the readings are kept per thread.
+    thread_local double cvtBuffer[kCvtElements];
+    Guarded([&] { return driver_.readCvt(session, first, count, cvtBuffer); });
+    return cvtBuffer;
 }
 
 void CDrvInstrObj::ResetCvt() { Command("SENS:DATA:CVT:RESET"); }
@@ -219,7 +221,7 @@ const char* CDrvInstrObj::GetFilterState() {
 int32_t CDrvInstrObj::GetAverageCount() { return QueryInt("CALC:AVER:COUN?"); }
 
 const char* CDrvInstrObj::GetAverageState() {
-    return Keep(__func__, QueryInt("CALC:AVER:STATE?") != 0 ? "ON" : "OFF");
+    return KeepTextResult(__func__, QueryInt("CALC:AVER:STATE?") != 0 ? "ON" : "OFF");
 }
 
 void CDrvInstrObj::SetAverageState(const char* value) {
@@ -237,7 +239,8 @@ void CDrvInstrObj::CalTareReset() { Command("CAL:TARE:RESET"); }
 
 const char* CDrvInstrObj::Calibrate() {
     const int32_t code = QueryInt("*CAL?");
-    return Keep(__func__, code == 0 ? std::string() : Format("Cal Failed with code: %d", code));
+    return KeepTextResult(__func__,
+                          code == 0 ? std::string() : Format("Cal Failed with code: %d", code));
 }
 
 void CDrvInstrObj::CalStoreAdc() { Command("CAL:STORE ADC"); }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/chan_list.h"
+#include "instrument/text_results.h"
 #include "platform/message_box.h"
 #include "resources/string_table.h"
 
@@ -13,38 +14,7 @@ constexpr int kSelfTestPassedString = 3;
 constexpr double kEmptyReading = 9.91e37;
 constexpr int kChannelCount = 64;
 
-// One result text per operation and per thread (see the class comment).
-enum Slot {
-    kSlotSelfTest,
-    kSlotTrigSource,
-    kSlotArmSource,
-    kSlotFilterFreq,
-    kSlotVoltAmpl,
-    kSlotGain,
-    kSlotInputLow,
-    kSlotQuery,
-    kSlotGageFactor,
-    kSlotExcitation,
-    kSlotPoisson,
-    kSlotSampleTimer,
-    kSlotScanList,
-    kSlotTrigTimerMode,
-    kSlotTrigCount,
-    kSlotFilterState,
-    kSlotAverageState,
-    kSlotCalibrate,
-    kSlotScpType,
-    kSlotThreshold,
-    kSlotCount
-};
-
-thread_local std::string resultTexts[kSlotCount];
-thread_local double cvtBuffer[CEmulInstrObj::kCvtSize];
-
-const char* Keep(int slot, const std::string& text) {
-    resultTexts[slot] = text;
-    return resultTexts[slot].c_str();
-}
+thread_local double cvtBuffer[kCvtElements];
 
 std::string OrEmpty(const char* text) { return text ? text : ""; }
 
@@ -87,7 +57,7 @@ void CEmulInstrObj::Reset() {
 }
 
 const char* CEmulInstrObj::SelfTest() {
-    return Keep(kSlotSelfTest, LoadString(kSelfTestPassedString));
+    return KeepTextResult(__func__, LoadString(kSelfTestPassedString));
 }
 
 void CEmulInstrObj::SetTimeout(int32_t milliseconds) {
@@ -102,7 +72,7 @@ int32_t CEmulInstrObj::GetTimeout() {
 
 const char* CEmulInstrObj::GetTrigSource() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return Keep(kSlotTrigSource, trigSource_);
+    return KeepTextResult(__func__, trigSource_);
 }
 
 void CEmulInstrObj::SetTrigSource(const char* value) {
@@ -116,7 +86,7 @@ void CEmulInstrObj::SetTrigSource(const char* value) {
 
 const char* CEmulInstrObj::GetArmSource() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return Keep(kSlotArmSource, armSource_);
+    return KeepTextResult(__func__, armSource_);
 }
 
 void CEmulInstrObj::SetArmSource(const char* value) {
@@ -162,11 +132,11 @@ void CEmulInstrObj::StoreInt(const char* list, IntField field, int32_t value) {
     }
 }
 
-const char* CEmulInstrObj::ReadText(const char* chan, TextField field, int slot) {
+const char* CEmulInstrObj::ReadText(const char* chan, TextField field, const char* operation) {
     std::lock_guard<std::mutex> lock(mutex_);
     int j = 0;
     EmulScpState* state = Locate(LeadingChannel(chan), &j);
-    return Keep(slot, state ? (state->*field)[j] : std::string());
+    return KeepTextResult(operation, state ? (state->*field)[j] : std::string());
 }
 
 int32_t CEmulInstrObj::ReadInt(const char* chan, IntField field, int32_t none) {
@@ -193,19 +163,19 @@ void CEmulInstrObj::SetInputLow(const char* list, const char* value) {
 }
 
 const char* CEmulInstrObj::GetInputFilterFreq(const char* chan) {
-    return ReadText(chan, &EmulScpState::filterFrequency, kSlotFilterFreq);
+    return ReadText(chan, &EmulScpState::filterFrequency, __func__);
 }
 
 const char* CEmulInstrObj::GetOutputVoltAmpl(const char* chan) {
-    return ReadText(chan, &EmulScpState::outputVoltAmpl, kSlotVoltAmpl);
+    return ReadText(chan, &EmulScpState::outputVoltAmpl, __func__);
 }
 
 const char* CEmulInstrObj::GetInputGain(const char* chan) {
-    return ReadText(chan, &EmulScpState::gain, kSlotGain);
+    return ReadText(chan, &EmulScpState::gain, __func__);
 }
 
 const char* CEmulInstrObj::GetInputLow(const char* chan) {
-    return ReadText(chan, &EmulScpState::inputLow, kSlotInputLow);
+    return ReadText(chan, &EmulScpState::inputLow, __func__);
 }
 
 void CEmulInstrObj::SetOutputCurrAmpl(const char* list, const char* value) {
@@ -225,7 +195,7 @@ int32_t CEmulInstrObj::GetOutputCurrState(const char* chan) {
 }
 
 const char* CEmulInstrObj::QueryString(const char*) {
-    return Keep(kSlotQuery, "No Instrument Present");
+    return KeepTextResult(__func__, "No Instrument Present");
 }
 
 void CEmulInstrObj::SetStrainGageFactor(const char* list, const char* value) {
@@ -241,21 +211,21 @@ void CEmulInstrObj::SetStrainPoisson(const char* list, const char* value) {
 }
 
 const char* CEmulInstrObj::GetStrainGageFactor(const char* list) {
-    return ReadText(list, &EmulScpState::gageFactor, kSlotGageFactor);
+    return ReadText(list, &EmulScpState::gageFactor, __func__);
 }
 
 const char* CEmulInstrObj::GetStrainExcitation(const char* list) {
-    return ReadText(list, &EmulScpState::excitation, kSlotExcitation);
+    return ReadText(list, &EmulScpState::excitation, __func__);
 }
 
 const char* CEmulInstrObj::GetStrainPoisson(const char* list) {
-    return ReadText(list, &EmulScpState::poissonRatio, kSlotPoisson);
+    return ReadText(list, &EmulScpState::poissonRatio, __func__);
 }
 
 const char* CEmulInstrObj::GetSampleTimer(int32_t which) {
     if (which < 0 || which >= kSampleTimerCount) return nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
-    return Keep(kSlotSampleTimer, sampleTimers_[which]);
+    return KeepTextResult(__func__, sampleTimers_[which]);
 }
 
 void CEmulInstrObj::DefineScanList(int32_t which, const char* list) {
@@ -267,13 +237,13 @@ void CEmulInstrObj::DefineScanList(int32_t which, const char* list) {
 const char* CEmulInstrObj::GetScanList(int32_t which) {
     if (which < 0 || which >= kScanListCount) return nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
-    return Keep(kSlotScanList, scanLists_[which]);
+    return KeepTextResult(__func__, scanLists_[which]);
 }
 
 const double* CEmulInstrObj::ReadCvt(int32_t first, int32_t count) {
     // A request reaching past the buffer gets no readings rather than memory
     // that is not the buffer's.
-    if (first < 0 || count < 0 || count > kCvtSize - first) return nullptr;
+    if (first < 0 || count < 0 || count > kCvtElements - first) return nullptr;
     for (int32_t i = first; i < first + count; ++i) cvtBuffer[i] = kEmptyReading;
     return cvtBuffer + first;
 }
@@ -305,12 +275,12 @@ void CEmulInstrObj::SetTrigTimerMode(const char* value) {
 
 const char* CEmulInstrObj::GetTrigTimerMode() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return Keep(kSlotTrigTimerMode, trigTimerMode_);
+    return KeepTextResult(__func__, trigTimerMode_);
 }
 
 const char* CEmulInstrObj::GetTrigCount() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return Keep(kSlotTrigCount, trigCount_);
+    return KeepTextResult(__func__, trigCount_);
 }
 
 void CEmulInstrObj::SetTrigCount(const char* value) {
@@ -325,13 +295,14 @@ void CEmulInstrObj::SetFilterState(const char* value) {
 
 const char* CEmulInstrObj::GetFilterState() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return Keep(kSlotFilterState, filterState_);
+    return KeepTextResult(__func__, filterState_);
 }
 
-EmulScpState* CEmulInstrObj::GetEmulScpState(int32_t position) {
-    if (position < 0 || position >= kScpCount) return nullptr;
+std::optional<EmulScpState> CEmulInstrObj::GetEmulScpState(int32_t position) {
+    if (position < 0 || position >= kScpCount) return std::nullopt;
     std::lock_guard<std::mutex> lock(mutex_);
-    return scpStates_[position].get();
+    if (!scpStates_[position]) return std::nullopt;
+    return *scpStates_[position];
 }
 
 int32_t CEmulInstrObj::GetAverageCount() {
@@ -341,7 +312,7 @@ int32_t CEmulInstrObj::GetAverageCount() {
 
 const char* CEmulInstrObj::GetAverageState() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return Keep(kSlotAverageState, CInstrObj::GetAverageState());
+    return CInstrObj::GetAverageState();
 }
 
 void CEmulInstrObj::SetAverageState(const char* value) {
@@ -352,19 +323,4 @@ void CEmulInstrObj::SetAverageState(const char* value) {
 void CEmulInstrObj::SetAverageCount(int32_t value) {
     std::lock_guard<std::mutex> lock(mutex_);
     CInstrObj::SetAverageCount(value);
-}
-
-const char* CEmulInstrObj::Calibrate() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return Keep(kSlotCalibrate, CInstrObj::Calibrate());
-}
-
-const char* CEmulInstrObj::GetScpType(int32_t channel) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return Keep(kSlotScpType, CInstrObj::GetScpType(channel));
-}
-
-const char* CEmulInstrObj::GetThresholdLevel(const char* list) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return Keep(kSlotThreshold, CInstrObj::GetThresholdLevel(list));
 }

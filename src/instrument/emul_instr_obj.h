@@ -2,21 +2,21 @@
 // settings the panels write and answers them back, and never fails.
 //
 // The user-interface thread and the worker threads share the object, so its
-// state sits behind one lock. Each text result is held per thread and per
-// operation: it stays valid for the caller until it calls the same operation
-// again on that thread, whatever other threads do meanwhile.
+// state sits behind one lock. Text results are kept like the live
+// instrument's, per operation and per thread (text_results.h).
 #pragma once
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "instrument/emul_scp_state.h"
+#include "instrument/instr_codes.h"
 #include "instrument/instr_obj.h"
 
 class CEmulInstrObj : public CInstrObj {
 public:
-    static constexpr int kCvtSize = 512;
     static constexpr int kSampleTimerCount = 6;
     static constexpr int kScanListCount = 5;
 
@@ -55,7 +55,7 @@ public:
     const char* GetSampleTimer(int32_t which) override;
     void DefineScanList(int32_t which, const char* list) override;
     const char* GetScanList(int32_t which) override;
-    // Null when first..first + count - 1 does not lie within 0..kCvtSize - 1.
+    // Null when first..first + count - 1 does not lie within the table.
     const double* ReadCvt(int32_t first, int32_t count) override;
     void SetFuncResistance(const char* list, const char* current, const char* range) override;
     void DropEmulScp(int32_t position) override;
@@ -67,16 +67,13 @@ public:
     void SetTrigCount(const char* value) override;
     void SetFilterState(const char* value) override;
     const char* GetFilterState() override;
-    EmulScpState* GetEmulScpState(int32_t position) override;
+    std::optional<EmulScpState> GetEmulScpState(int32_t position) override;
 
     // Base answers, taken under the lock because they use shared fields.
     int32_t GetAverageCount() override;
     const char* GetAverageState() override;
     void SetAverageState(const char* value) override;
     void SetAverageCount(int32_t value) override;
-    const char* Calibrate() override;
-    const char* GetScpType(int32_t channel) override;
-    const char* GetThresholdLevel(const char* list) override;
 
 private:
     // A text field of EmulScpState and an integer one.
@@ -88,7 +85,7 @@ private:
     EmulScpState* Locate(long channel, int* element);
     void StoreText(const char* list, TextField field, const std::string& value);
     void StoreInt(const char* list, IntField field, int32_t value);
-    const char* ReadText(const char* chan, TextField field, int slot);
+    const char* ReadText(const char* chan, TextField field, const char* operation);
     int32_t ReadInt(const char* chan, IntField field, int32_t none);
 
     std::mutex mutex_;

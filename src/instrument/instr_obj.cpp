@@ -1,6 +1,8 @@
-#include "instr_obj.h"
+#include "instrument/instr_obj.h"
 
 #include <cstring>
+
+#include "instrument/text_results.h"
 
 namespace {
 
@@ -23,25 +25,18 @@ void CInstrObj::GetOutputType(const char*, char* buf) { CopyReply(buf, "PASS"); 
 void CInstrObj::GetTtlTrigSource(char* buf) { CopyReply(buf, "TRIG"); }
 void CInstrObj::GetInputPolarity(const char*, char* buf) { CopyReply(buf, "NORM"); }
 
-const char* CInstrObj::Calibrate() {
-    resultText.clear();
-    return resultText.c_str();
-}
+const char* CInstrObj::GetAverageState() { return KeepTextResult(__func__, averageState); }
 
-const char* CInstrObj::GetScpType(int32_t) {
-    resultText = "Empty";
-    return resultText.c_str();
-}
+const char* CInstrObj::Calibrate() { return KeepTextResult(__func__, std::string()); }
+
+const char* CInstrObj::GetScpType(int32_t) { return KeepTextResult(__func__, "Empty"); }
 
 void CInstrObj::RevisionQuery(char* driverRevision, char* firmwareRevision) {
     CopyReply(driverRevision, "EMULATED");
     CopyReply(firmwareRevision, "EMULATED");
 }
 
-const char* CInstrObj::GetThresholdLevel(const char*) {
-    resultText = "Output";
-    return resultText.c_str();
-}
+const char* CInstrObj::GetThresholdLevel(const char*) { return KeepTextResult(__func__, "Output"); }
 
 int32_t CInstrObj::FindScp(int32_t channel) const {
     if (channel >= 100) channel -= 100;

@@ -2,14 +2,18 @@
 // query the panels need, each with a harmless default body. The live and the
 // emulated instruments override what they implement.
 //
-// Text results are read-only pointers into the object; they stay valid until
-// the next operation on the same object. A null pointer means "no reply" and
-// callers treat it as an empty text.
+// Text results are read-only pointers to texts kept per operation and per
+// thread (text_results.h); a caller's text stays valid until its own next call
+// of that operation. A null pointer means "no reply" and callers treat it as
+// an empty text.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "instrument/emul_scp_state.h"
 
 // One signal-conditioning plug-on position as the emulation describes it.
 struct ScpRecord {
@@ -23,9 +27,6 @@ struct ScpRecord {
 struct CumulativeLimits {
     int16_t values[4] = {0, 0, 0, 0};
 };
-
-// Per-position channel settings of the emulated instrument (emul_scp_state.h).
-struct EmulScpState;
 
 // Raised by a live operation that failed; the status stays in the object
 // until TakeLastStatus reads it.
@@ -133,7 +134,7 @@ public:
     }
     virtual void TrigImmediate() {}
     virtual int32_t GetAverageCount() { return averageCount; }
-    virtual const char* GetAverageState() { return averageState.c_str(); }
+    virtual const char* GetAverageState();
     virtual void SetAverageState(const char* value) { averageState = value ? value : ""; }
     virtual void SetAverageCount(int32_t value) { averageCount = value; }
     virtual void InitContOff() {}
@@ -144,7 +145,11 @@ public:
     virtual void ResetFifo() {}
     virtual int32_t GetInProgress() { return inProgress.load(); }
     virtual void SetInProgress(int32_t value) { inProgress.store(value); }
-    virtual EmulScpState* GetEmulScpState(int32_t /*position*/) { return nullptr; }
+    // A copy of the emulated settings of an SCP position: the emulated
+    // instrument may drop or change them at any time.
+    virtual std::optional<EmulScpState> GetEmulScpState(int32_t /*position*/) {
+        return std::nullopt;
+    }
     virtual void DeviceClear() {}
     virtual void SetInputFilterState(const char* /*list*/, const char* /*value*/) {}
     virtual void SetOutputTtlTrig(int32_t /*line*/, const char* /*value*/) {}
@@ -164,8 +169,8 @@ public:
     virtual void SetSenseFunction(const char* /*list*/, int32_t /*kind*/) {}
     virtual void SetRefTemperature(const char* /*value*/) {}
     virtual void SetRefChannel(const char* /*list*/, const char* /*refList*/) {}
-    virtual void SetReference(const char* /*list*/, const char* /*type*/,
-                              const char* /*subType*/, const char* /*range*/) {}
+    virtual void SetReference(const char* /*list*/, const char* /*type*/, const char* /*subType*/,
+                              const char* /*range*/) {}
     virtual void SetTotalizerResetMode(const char* /*list*/, const char* /*value*/) {}
     virtual void SetFreqAperture(const char* /*list*/, const char* /*value*/) {}
     virtual void SetStrainUnstrained(const char* /*list*/, const char* /*value*/) {}
@@ -205,7 +210,6 @@ public:
     uint32_t session = 0;
     int32_t isLive = 0;
     ScpRecord scpTable[kScpCount];
-    std::string resultText;
     int32_t averageCount = 0;
     std::string averageState;
     std::atomic<int32_t> inProgress{0};

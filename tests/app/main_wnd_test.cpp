@@ -12,7 +12,7 @@
 #include "app/about_dlg.h"
 #include "app/reading_state.h"
 #include "app/self_test_wait_dlg.h"
-#include "common/report_instr_status.h"
+#include "instrument/report_instr_status.h"
 #include "panels/panel_conversions.h"
 #include "platform/help_viewer.h"
 #include "platform/qt_message_box.h"

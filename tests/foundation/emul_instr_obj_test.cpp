@@ -134,14 +134,27 @@ TEST_F(EmulInstrObjTest, EachSetterStoresIntoItsOwnField) {
 
 TEST_F(EmulInstrObjTest, DroppedPositionActsAsIfItHadNoRecord) {
     emul_.DropEmulScp(1);
-    EXPECT_EQ(emul_.GetEmulScpState(1), nullptr);
+    EXPECT_FALSE(emul_.GetEmulScpState(1));
     emul_.SetInputGain("107:108", "8");
     EXPECT_STREQ(emul_.GetInputGain("107"), "8");
     EXPECT_STREQ(emul_.GetInputGain("108"), "");
     EXPECT_EQ(emul_.GetOutputCurrState("108"), 1);
     EXPECT_EQ(emul_.GetOutputCurrAmpl("108"), 0);
     emul_.DropEmulScp(8);  // no such position: nothing happens
-    EXPECT_NE(emul_.GetEmulScpState(7), nullptr);
+    EXPECT_TRUE(emul_.GetEmulScpState(7));
+}
+
+// A position's settings come as a copy: a setting changed later, or the
+// position dropped, leaves the copy a caller holds as it was.
+TEST_F(EmulInstrObjTest, ScpStateIsACopyThatOutlivesItsPosition) {
+    emul_.SetInputGain("108", "8");
+    const auto state = emul_.GetEmulScpState(1);
+    ASSERT_TRUE(state);
+    emul_.SetInputGain("108", "64");
+    emul_.DropEmulScp(1);
+    EXPECT_EQ(state->position, 1);
+    EXPECT_EQ(state->gain[0], "8");
+    EXPECT_EQ(state->gain[1], ".5");
 }
 
 TEST_F(EmulInstrObjTest, ScpRecordsDescribeEmptyPositions) {

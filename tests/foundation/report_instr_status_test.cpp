@@ -1,4 +1,4 @@
-#include "common/report_instr_status.h"
+#include "instrument/report_instr_status.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "instrument/instr_codes.h"
 #include "live_fixture.h"
-
-namespace {
-
-constexpr int32_t kReentrant = CDrvInstrObj::kReentrantStatus;
-
-}  // namespace
 
 TEST_F(LiveInstrTest, OverlappingOperationsAreRefused) {
     rec->Script("str[256] TRIG:SOUR?", "HOLD");
@@ -45,7 +40,7 @@ TEST_F(LiveInstrTest, OverlappingOperationsAreRefused) {
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_THROW(c.op(*instr), InstrFailure);
-        EXPECT_EQ(instr->TakeLastStatus(), kReentrant);
+        EXPECT_EQ(instr->TakeLastStatus(), kStatusReentrant);
         EXPECT_EQ(instr->GetInProgress(), 1);  // the running call keeps its guard
     }
     EXPECT_EQ(rec->Calls(), std::vector<std::string>{"str[256] TRIG:SOUR?"});
@@ -60,7 +55,7 @@ TEST_F(LiveInstrTest, OverlappingOperationsAreRefused) {
     inside.join();
     EXPECT_EQ(seen, "HOLD");
     EXPECT_EQ(instr->GetInProgress(), 0);
-    EXPECT_EQ(instr->TakeLastStatus(), kReentrant);
+    EXPECT_EQ(instr->TakeLastStatus(), kStatusReentrant);
 
     // Nor is it wiped out by the next call the other thread starts before the
     // refused caller takes it (a reader polling back to back).
@@ -72,7 +67,7 @@ TEST_F(LiveInstrTest, OverlappingOperationsAreRefused) {
     again.join();
     std::thread next([&] { instr->GetTrigSource(); });
     next.join();
-    EXPECT_EQ(instr->TakeLastStatus(), kReentrant);
+    EXPECT_EQ(instr->TakeLastStatus(), kStatusReentrant);
 
     // Both threads work normally afterwards.
     rec->Script("int *OPC?", "1");
@@ -122,7 +117,7 @@ TEST_F(LiveInstrTest, TwoBusyThreadsNeverMeetInTheDriver) {
                 // The other thread may have cleared or taken the status
                 // already, but no other status can appear.
                 const int32_t status = instr->TakeLastStatus();
-                if (status != kReentrant && status != 0) ++wrong;
+                if (status != kStatusReentrant && status != 0) ++wrong;
                 ++refused;
             }
         }

@@ -2,16 +2,15 @@
 // construction over a library.
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "instrument/instr_codes.h"
 #include "live_fixture.h"
 
 namespace {
-
-constexpr int32_t kTimeout = static_cast<int32_t>(0xBFFF0015u);
-constexpr int32_t kQueueErrors = static_cast<int32_t>(0xBFFC0D07u);
 
 bool IsLoaded(const char* path) {
     void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
@@ -92,10 +91,10 @@ TEST_F(LiveInstrTest, NegativeStatusRaisesAndIsKept) {
         int32_t status;
     };
     const std::vector<Failing> cases = {
-        {"cmd", [](CInstrObj& i) { i.Reset(); }, "cmd *RST", kQueueErrors},
-        {"str", [](CInstrObj& i) { i.GetTrigSource(); }, "str[256] TRIG:SOUR?", kTimeout},
+        {"cmd", [](CInstrObj& i) { i.Reset(); }, "cmd *RST", kStatusErrorQueue},
+        {"str", [](CInstrObj& i) { i.GetTrigSource(); }, "str[256] TRIG:SOUR?", kStatusTimeout},
         {"int", [](CInstrObj& i) { i.GetOperCondition(); }, "int STAT:OPER:COND?", -1},
-        {"real", [](CInstrObj& i) { i.GetTrigTimer(); }, "real TRIG:TIMER?", kTimeout},
+        {"real", [](CInstrObj& i) { i.GetTrigTimer(); }, "real TRIG:TIMER?", kStatusTimeout},
         {"self test", [](CInstrObj& i) { i.SelfTest(); }, "self_test", -2},
         {"time-out", [](CInstrObj& i) { i.SetTimeout(10); }, "timeOut 10", -3},
         {"device clear", [](CInstrObj& i) { i.DeviceClear(); }, "dcl", -4},
@@ -157,9 +156,9 @@ TEST_F(LiveInstrTest, TwoCallOperationsStopAtTheFirstFailure) {
          -11},
         {"ReadCvt second",
          [](CInstrObj& i) { i.ReadCvt(0, 4); },
-         {{"readCVT 0 4", "1", kTimeout}},
+         {{"readCVT 0 4", "1", kStatusTimeout}},
          {"cmd FORM PACK, 64", "readCVT 0 4"},
-         kTimeout},
+         kStatusTimeout},
         {"ReadFifo first",
          [&](CInstrObj& i) { i.ReadFifo(4, readings); },
          {{"cmd FORM REAL,64", "", -12}},
@@ -202,6 +201,41 @@ TEST_F(LiveInstrTest, TwoCallOperationsStopAtTheFirstFailure) {
     }
 }
 
+// The driver writes count readings into a buffer the size of the table: a
+// request beyond the table's elements fails before anything is sent, and a
+// huge count is no reason to allocate.
+TEST_F(LiveInstrTest, ReadCvtBeyondTheTableFailsBeforeSending) {
+    struct Range {
+        int32_t first;
+        int32_t count;
+        bool sent;
+    };
+    const std::vector<Range> ranges = {
+        {0, 512, true},   {502, 10, true},        {0, 513, false}, {0, INT32_MAX, false},
+        {503, 10, false}, {-1, 10, false},        {10, -1, false}, {INT32_MAX, 1, false},
+        {513, 0, false},  {INT32_MIN, 10, false},
+    };
+    for (const Range& r : ranges) {
+        const std::string call =
+            "readCVT " + std::to_string(r.first) + " " + std::to_string(r.count);
+        SCOPED_TRACE(call);
+        rec->Reset();
+        if (r.sent) {
+            rec->Script(call, "1.5");
+            const double* readings = nullptr;
+            ASSERT_NO_THROW(readings = instr->ReadCvt(r.first, r.count));
+            EXPECT_EQ(rec->Calls(), (std::vector<std::string>{"cmd FORM PACK, 64", call}));
+            EXPECT_EQ(readings[0], 1.5);
+            EXPECT_EQ(instr->TakeLastStatus(), 0);
+        } else {
+            EXPECT_THROW(instr->ReadCvt(r.first, r.count), InstrFailure);
+            EXPECT_EQ(rec->Calls(), std::vector<std::string>{});
+            EXPECT_EQ(instr->GetInProgress(), 0);
+            EXPECT_EQ(instr->TakeLastStatus(), kStatusBadRequest);
+        }
+    }
+}
+
 TEST_F(LiveInstrTest, ErrorQueryEndsTheQueueEvenWhenItFails) {
     struct QueryCase {
         std::string name;
@@ -214,7 +248,7 @@ TEST_F(LiveInstrTest, ErrorQueryEndsTheQueueEvenWhenItFails) {
         {"an error", "-113,Undefined header", 0, -113, "Undefined header"},
         {"empty queue", "0,No error", 0, 0, "No error"},
         // The fixture still writes a code and a text: they must not be used.
-        {"failing call", "-113,Undefined header", kTimeout, 0, ""},
+        {"failing call", "-113,Undefined header", kStatusTimeout, 0, ""},
     };
     for (const QueryCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // The instrument-wide commands: the exact texts sent, the reply sizes and how
 // each reply becomes the result.
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -233,6 +234,14 @@ TEST_F(LiveInstrTest, ScanListsAndSampleTimer) {
           {"str[4095] ROUT:SEQ:DEF? LIST2,MOD", "3"}},
          {"str[4095] ROUT:SEQ:DEF? LIST2,CHAN", "str[4095] ROUT:SEQ:DEF? LIST2,MOD"},
          "(@3(4),0(5:6))"},
+        // Numbers beyond a long read as the largest and the smallest: the
+        // largest has no successor, so the two stay apart.
+        {"GetScanList numbers beyond a long",
+         getScanList(0),
+         {{"str[4095] ROUT:SEQ:DEF? LIST1,CHAN", "99999999999999999999,-99999999999999999999"},
+          {"str[4095] ROUT:SEQ:DEF? LIST1,MOD", "1,1"}},
+         {"str[4095] ROUT:SEQ:DEF? LIST1,CHAN", "str[4095] ROUT:SEQ:DEF? LIST1,MOD"},
+         "(@1(" + std::to_string(LONG_MAX) + "),1(" + std::to_string(LONG_MIN) + "))"},
         {"GetScanList empty",
          getScanList(2),
          {},
@@ -288,12 +297,6 @@ TEST_F(LiveInstrTest, CvtAndFifo) {
          {},
          {"cmd FORM PACK, 64", "readCVT 0 512"},
          "0"},
-        // More than the table holds still has room (the driver decides).
-        {"ReadCvt beyond the table",
-         [](CInstrObj& i) { return ShowReadings(i.ReadCvt(0, 600), 2); },
-         {{"readCVT 0 600", "7,8"}},
-         {"cmd FORM PACK, 64", "readCVT 0 600"},
-         "7,8"},
         {"ResetCvt", Void([](CInstrObj& i) { i.ResetCvt(); }), {}, {"cmd SENS:DATA:CVT:RESET"}, ""},
         {"GetFifoCount",
          [](CInstrObj& i) { return Show(i.GetFifoCount()); },

@@ -7,6 +7,7 @@
 #include "app/main_wnd.h"
 #include "common/readout.h"
 #include "instrument/drv_instr_obj.h"
+#include "instrument/instr_codes.h"
 #include "live_stack.h"
 #include "pan1_fixture.h"
 #include "panels/trigger/trig_wait_dlg.h"
@@ -75,7 +76,7 @@ TEST_F(LiveAutoUpdateTest, ImmediateTriggerReadsAndStops) {
     EXPECT_EQ(panel->readerState.load(), kReaderNone);
     EXPECT_TRUE(Button(Pan1DlgIds::kTakeReading)->isEnabled());
     EXPECT_FALSE(Button(Pan1DlgIds::kTrigger)->isEnabled());
-    EXPECT_EQ(live->GetOperCondition() & 16, 0);
+    EXPECT_EQ(live->GetOperCondition() & kMeasuringBit, 0);
     EXPECT_TRUE(messages.empty());
 
     // The main panel's command window talks to the same instrument.
@@ -119,7 +120,7 @@ TEST_F(LiveAutoUpdateTest, HeldMeasurementTriggeredFromThePanel) {
     EXPECT_EQ(App()->readingState.load(), kReadingIdle);
     EXPECT_EQ(panel->readerState.load(), kReaderNone);
     EXPECT_GE(Logged("ABORT"), 1);
-    EXPECT_EQ(live->GetOperCondition() & 16, 0);
+    EXPECT_EQ(live->GetOperCondition() & kMeasuringBit, 0);
     EXPECT_TRUE(messages.empty());
 }
 
@@ -146,7 +147,7 @@ TEST_F(LiveAutoUpdateTest, SingleReadingThroughTheTriggerWait) {
     TickNow();
     EXPECT_EQ(panel->trigWaitDlg, nullptr);
     EXPECT_EQ(Logged("ABORT"), 1);
-    EXPECT_EQ(live->GetOperCondition() & 16, 0);
+    EXPECT_EQ(live->GetOperCondition() & kMeasuringBit, 0);
 
     // The identification through the command window.
     auto* command = Control<QLineEdit>(Pan1DlgIds::kCommand);

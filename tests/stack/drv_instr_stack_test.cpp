@@ -11,6 +11,7 @@
 
 #include "driver_status.h"
 #include "instrument/drv_instr_obj.h"
+#include "instrument/instr_codes.h"
 #include "live_stack.h"
 #include "visa_api.h"
 
@@ -267,7 +268,8 @@ TEST_F(DrvInstrStackTest, RepliesBecomeResults) {
     instr_->SetScanList("100:163");
     instr_->Initiate();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while ((instr_->GetOperCondition() & 16) && std::chrono::steady_clock::now() < deadline) {
+    while ((instr_->GetOperCondition() & kMeasuringBit) &&
+           std::chrono::steady_clock::now() < deadline) {
     }
     const double* cvt = instr_->ReadCvt(10, 10);
     ASSERT_NE(cvt, nullptr);
@@ -323,7 +325,8 @@ TEST_F(DrvInstrStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
     instr_->SetTrigCount("250");
     instr_->Initiate();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((instr_->GetOperCondition() & 16) && std::chrono::steady_clock::now() < deadline) {
+    while ((instr_->GetOperCondition() & kMeasuringBit) &&
+           std::chrono::steady_clock::now() < deadline) {
     }
     ASSERT_EQ(instr_->GetFifoCount(), 2500);
     std::vector<double> all;

@@ -21,7 +21,9 @@
 #include "common/lamp_button.h"
 #include "common/panel_color.h"
 #include "common/readout.h"
+#include "instrument/instr_codes.h"
 #include "instrument/instr_obj.h"
+#include "instrument/report_instr_status.h"
 #include "panels/measure/pan1_obj.h"
 #include "panels/trigger/trig_wait_dlg.h"
 #include "platform/message_box.h"
@@ -35,7 +37,6 @@ constexpr int kTitleString = 67;
 constexpr int kCaptionString = 68;
 constexpr int kBogusStateString = 79;
 constexpr int kBaseRangeString = 117;
-constexpr uint16_t kNoSlot = 32000;
 constexpr QRgb kLampBackground = 0xC0C0C0;
 // "ROUT:SEQ:DEF (@" and ")" around the list must fit the 255-character command.
 constexpr int kScanListLimit = CPan1Dlg::kCommandLimit - 17;

@@ -24,7 +24,6 @@ public:
     static constexpr int kMinBase = 10;
     static constexpr int kMaxBase = 502;
     static constexpr uint32_t kGuardMs = 75;
-    static constexpr int32_t kMeasuringBit = 16;
     using Readings = std::array<double, kReadingCount>;
 
     CPan1Obj();

@@ -6,12 +6,9 @@
 #include <cstdint>
 #include <functional>
 
-class CInstrObj;
+#include "instrument/instr_codes.h"
 
-// Driver statuses with a report of their own.
-constexpr int32_t kStatusErrorQueue = static_cast<int32_t>(0xBFFC0D07u);  // errors queued
-constexpr int32_t kStatusReentrant = static_cast<int32_t>(0xBFFC0D0Fu);   // operation busy
-constexpr int32_t kStatusTimeout = static_cast<int32_t>(0xBFFF0015u);     // VISA time-out
+class CInstrObj;
 
 // Shows what status means: each queued error after a beep (error queue),
 // "Reentrant", "Time Out !", or the driver's text for any other status.
