@@ -19,8 +19,6 @@
 
 namespace {
 
-using namespace chansel_ids;
-
 // The bank buttons' texts; each marks a digit of its own as access key.
 constexpr const char* kBankTexts[CChanSelDlg::kBankCount] = {
     "1&00-107", "10&8-115", "11&6-123", "12&4-131", "132-13&9", "140-14&7", "148-15&5", "156-16&3",
@@ -69,16 +67,16 @@ CChanSelDlg::CChanSelDlg(QWidget* owner, const ChanSelState& state, const QWidge
     : CChanSelDlg(owner, state, owner->mapFromGlobal(frame->mapToGlobal(QPoint(0, 0)))) {}
 
 void CChanSelDlg::BuildControls() {
-    auto* selFrame = Placed(new QGroupBox("Channel Selection", this), kIdcSelFrame,
+    auto* selFrame = Placed(new QGroupBox("Channel Selection", this), ChanSelDlgIds::kSelFrame,
                             DluRect(0, 0, kWidthDlu, kHeightDlu));
 
     // Created in the order Tab visits them: mode, bank, channels, manual entry, buttons.
-    auto* modeFrame = Placed(new QGroupBox("Channel Entry Mode", selFrame), kIdcModeFrame,
-                             DluRect(6, 10, 112, 36));
-    multipleButton_ = Placed(new QRadioButton("&Multiple channels", modeFrame), kIdcMultiple,
-                             DluRect(8, 12, 96, 10));
-    manualButton_ =
-        Placed(new QRadioButton("Ma&nual Entry", modeFrame), kIdcManual, DluRect(8, 23, 96, 10));
+    auto* modeFrame = Placed(new QGroupBox("Channel Entry Mode", selFrame),
+                             ChanSelDlgIds::kModeFrame, DluRect(6, 10, 112, 36));
+    multipleButton_ = Placed(new QRadioButton("&Multiple channels", modeFrame),
+                             ChanSelDlgIds::kMultiple, DluRect(8, 12, 96, 10));
+    manualButton_ = Placed(new QRadioButton("Ma&nual Entry", modeFrame), ChanSelDlgIds::kManual,
+                           DluRect(8, 23, 96, 10));
     TabStopAtChecked(multipleButton_);
     TabStopAtChecked(manualButton_);
     connect(multipleButton_, &QRadioButton::clicked, this,
@@ -86,37 +84,39 @@ void CChanSelDlg::BuildControls() {
     connect(manualButton_, &QRadioButton::clicked, this,
             [this] { ApplyView(ChanSelMode::ManualEntry); });
 
-    bankFrame_ =
-        Placed(new QGroupBox("Channel bank", selFrame), kIdcBankFrame, DluRect(6, 50, 54, 120));
+    bankFrame_ = Placed(new QGroupBox("Channel bank", selFrame), ChanSelDlgIds::kBankFrame,
+                        DluRect(6, 50, 54, 120));
     for (int b = 0; b < kBankCount; ++b) {
-        bankButtons_[b] = Placed(new QRadioButton(kBankTexts[b], bankFrame_), BankButtonId(b),
-                                 DluRect(6, 11 + 13 * b, 44, 10));
+        bankButtons_[b] = Placed(new QRadioButton(kBankTexts[b], bankFrame_),
+                                 ChanSelDlgIds::BankButtonId(b), DluRect(6, 11 + 13 * b, 44, 10));
         TabStopAtChecked(bankButtons_[b]);
         connect(bankButtons_[b], &QRadioButton::clicked, this, [this, b] { ChooseBank(b); });
     }
 
     // The group's access key leads to its boxes; their numbers change with the bank.
-    channelFrame_ =
-        Placed(new QGroupBox("&Channel", selFrame), kIdcChannelFrame, DluRect(64, 50, 54, 120));
+    channelFrame_ = Placed(new QGroupBox("&Channel", selFrame), ChanSelDlgIds::kChannelFrame,
+                           DluRect(64, 50, 54, 120));
     for (int k = 0; k < kChanSelChecks; ++k) {
-        checkBoxes_[k] =
-            Placed(new QCheckBox(channelFrame_), CheckBoxId(k), DluRect(6, 11 + 13 * k, 44, 10));
+        checkBoxes_[k] = Placed(new QCheckBox(channelFrame_), ChanSelDlgIds::CheckBoxId(k),
+                                DluRect(6, 11 + 13 * k, 44, 10));
         connect(checkBoxes_[k], &QCheckBox::toggled, this,
                 [this, k](bool on) { checks_[k] = on ? 1 : -1; });
     }
 
     manualPrompt_ = AddLabel(selFrame, "Enter &Channels (example: '100,106,115:127' )",
-                             DluRect(6, 54, 112, 18), kIdcManualPrompt);
+                             DluRect(6, 54, 112, 18), ChanSelDlgIds::kManualPrompt);
     manualPrompt_->setWordWrap(true);
-    manualField_ = Placed(new QLineEdit(selFrame), kIdcManualField, DluRect(6, 74, 112, 12));
+    manualField_ =
+        Placed(new QLineEdit(selFrame), ChanSelDlgIds::kManualField, DluRect(6, 74, 112, 12));
     manualField_->setMaxLength(kListLimit);
     manualPrompt_->setBuddy(manualField_);
     connect(manualField_, &QLineEdit::textChanged, this,
             [this](const QString& text) { manualText_ = ToText(text); });
 
-    allOnButton_ = Placed(new QPushButton("All &ON", selFrame), kIdcAllOn, DluRect(6, 178, 52, 14));
-    allOffButton_ =
-        Placed(new QPushButton("All O&ff", selFrame), kIdcAllOff, DluRect(66, 178, 52, 14));
+    allOnButton_ = Placed(new QPushButton("All &ON", selFrame), ChanSelDlgIds::kAllOn,
+                          DluRect(6, 178, 52, 14));
+    allOffButton_ = Placed(new QPushButton("All O&ff", selFrame), ChanSelDlgIds::kAllOff,
+                           DluRect(66, 178, 52, 14));
     for (QPushButton* button : {allOnButton_, allOffButton_}) {
         // Enter belongs to the sub-panel as a whole, not to a focused button.
         button->setAutoDefault(false);

@@ -23,8 +23,6 @@
 
 namespace {
 
-using namespace chansel_ids;
-
 // An owner dialog with its frame control; it counts the keys that reach it.
 class Owner : public QWidget {
 public:
@@ -87,9 +85,11 @@ protected:
         EXPECT_NE(control, nullptr) << id;
         return control;
     }
-    QRadioButton* Bank(int b) const { return Control<QRadioButton>(BankButtonId(b)); }
-    QCheckBox* Box(int k) const { return Control<QCheckBox>(CheckBoxId(k)); }
-    QLineEdit* Field() const { return Control<QLineEdit>(kIdcManualField); }
+    QRadioButton* Bank(int b) const {
+        return Control<QRadioButton>(ChanSelDlgIds::BankButtonId(b));
+    }
+    QCheckBox* Box(int k) const { return Control<QCheckBox>(ChanSelDlgIds::CheckBoxId(k)); }
+    QLineEdit* Field() const { return Control<QLineEdit>(ChanSelDlgIds::kManualField); }
 
     // Clicks on the indicator, where every button takes a click.
     static void Click(QAbstractButton* button) {
@@ -109,36 +109,37 @@ protected:
 TEST_F(ChanSelTest, ControlsCarryTheirTexts) {
     Build();
     const std::vector<std::pair<int, const char*>> texts = {
-        {kIdcMultiple, "Multiple channels"},
-        {kIdcManual, "Manual Entry"},
-        {kIdcAllOn, "All ON"},
-        {kIdcAllOff, "All Off"},
-        {BankButtonId(0), "100-107"},
-        {BankButtonId(1), "108-115"},
-        {BankButtonId(2), "116-123"},
-        {BankButtonId(3), "124-131"},
-        {BankButtonId(4), "132-139"},
-        {BankButtonId(5), "140-147"},
-        {BankButtonId(6), "148-155"},
-        {BankButtonId(7), "156-163"},
+        {ChanSelDlgIds::kMultiple, "Multiple channels"},
+        {ChanSelDlgIds::kManual, "Manual Entry"},
+        {ChanSelDlgIds::kAllOn, "All ON"},
+        {ChanSelDlgIds::kAllOff, "All Off"},
+        {ChanSelDlgIds::BankButtonId(0), "100-107"},
+        {ChanSelDlgIds::BankButtonId(1), "108-115"},
+        {ChanSelDlgIds::BankButtonId(2), "116-123"},
+        {ChanSelDlgIds::BankButtonId(3), "124-131"},
+        {ChanSelDlgIds::BankButtonId(4), "132-139"},
+        {ChanSelDlgIds::BankButtonId(5), "140-147"},
+        {ChanSelDlgIds::BankButtonId(6), "148-155"},
+        {ChanSelDlgIds::BankButtonId(7), "156-163"},
     };
     for (const auto& [id, text] : texts)
         EXPECT_EQ(Shown(Control<QAbstractButton>(id)->text()), text) << id;
     const std::vector<std::pair<int, const char*>> frames = {
-        {kIdcSelFrame, "Channel Selection"},
-        {kIdcBankFrame, "Channel bank"},
-        {kIdcChannelFrame, "Channel"},
-        {kIdcModeFrame, "Channel Entry Mode"},
+        {ChanSelDlgIds::kSelFrame, "Channel Selection"},
+        {ChanSelDlgIds::kBankFrame, "Channel bank"},
+        {ChanSelDlgIds::kChannelFrame, "Channel"},
+        {ChanSelDlgIds::kModeFrame, "Channel Entry Mode"},
     };
     for (const auto& [id, text] : frames)
         EXPECT_EQ(Shown(Control<QGroupBox>(id)->title()), text) << id;
-    QLabel* prompt = Control<QLabel>(kIdcManualPrompt);
+    QLabel* prompt = Control<QLabel>(ChanSelDlgIds::kManualPrompt);
     EXPECT_EQ(Shown(prompt->text()), "Enter Channels (example: '100,106,115:127' )");
     EXPECT_EQ(prompt->buddy(), Field());
     // The frames hold what they frame.
-    EXPECT_EQ(Bank(5)->parentWidget(), Control<QGroupBox>(kIdcBankFrame));
-    EXPECT_EQ(Box(5)->parentWidget(), Control<QGroupBox>(kIdcChannelFrame));
-    EXPECT_EQ(Control<QWidget>(kIdcManual)->parentWidget(), Control<QGroupBox>(kIdcModeFrame));
+    EXPECT_EQ(Bank(5)->parentWidget(), Control<QGroupBox>(ChanSelDlgIds::kBankFrame));
+    EXPECT_EQ(Box(5)->parentWidget(), Control<QGroupBox>(ChanSelDlgIds::kChannelFrame));
+    EXPECT_EQ(Control<QWidget>(ChanSelDlgIds::kManual)->parentWidget(),
+              Control<QGroupBox>(ChanSelDlgIds::kModeFrame));
     EXPECT_EQ(Field()->maxLength(), CChanSelDlg::kListLimit);
 }
 
@@ -192,11 +193,11 @@ TEST_F(ChanSelTest, InitialViewFollowsTheState) {
         const bool multiple = c.mode == ChanSelMode::MultipleChannels;
         EXPECT_TRUE(Bank(c.bank)->isChecked()) << c.channelIndex;
         EXPECT_EQ(sel->BankStart(), c.channelIndex);
-        EXPECT_EQ(Control<QRadioButton>(kIdcMultiple)->isChecked(), multiple);
-        EXPECT_EQ(Control<QRadioButton>(kIdcManual)->isChecked(), !multiple);
+        EXPECT_EQ(Control<QRadioButton>(ChanSelDlgIds::kMultiple)->isChecked(), multiple);
+        EXPECT_EQ(Control<QRadioButton>(ChanSelDlgIds::kManual)->isChecked(), !multiple);
         EXPECT_EQ(sel->Mode(), c.mode);
         EXPECT_EQ(Drain(*sel), std::vector<ChanSelEvent>{c.firstEvent}) << c.channelIndex;
-        if (!multiple) Click(Control<QRadioButton>(kIdcMultiple));
+        if (!multiple) Click(Control<QRadioButton>(ChanSelDlgIds::kMultiple));
         EXPECT_EQ(Box(0)->text(), c.firstLabel) << c.channelIndex;
     }
 }
@@ -209,18 +210,24 @@ TEST_F(ChanSelTest, ViewsShowTheirControls) {
         bool multiple, manual;
     };
     const std::vector<Case> cases = {
-        {kIdcBankFrame, true, false},    {BankButtonId(0), true, false},
-        {BankButtonId(7), true, false},  {kIdcChannelFrame, true, false},
-        {CheckBoxId(0), true, false},    {CheckBoxId(7), true, false},
-        {kIdcAllOn, true, true},         {kIdcAllOff, true, true},
-        {kIdcManualPrompt, false, true}, {kIdcManualField, false, true},
-        {kIdcMultiple, true, true},      {kIdcManual, true, true},
+        {ChanSelDlgIds::kBankFrame, true, false},
+        {ChanSelDlgIds::BankButtonId(0), true, false},
+        {ChanSelDlgIds::BankButtonId(7), true, false},
+        {ChanSelDlgIds::kChannelFrame, true, false},
+        {ChanSelDlgIds::CheckBoxId(0), true, false},
+        {ChanSelDlgIds::CheckBoxId(7), true, false},
+        {ChanSelDlgIds::kAllOn, true, true},
+        {ChanSelDlgIds::kAllOff, true, true},
+        {ChanSelDlgIds::kManualPrompt, false, true},
+        {ChanSelDlgIds::kManualField, false, true},
+        {ChanSelDlgIds::kMultiple, true, true},
+        {ChanSelDlgIds::kManual, true, true},
     };
     for (const Case& c : cases) EXPECT_EQ(shown(c.id), c.multiple) << c.id;
-    Click(Control<QRadioButton>(kIdcManual));
+    Click(Control<QRadioButton>(ChanSelDlgIds::kManual));
     EXPECT_EQ(sel->Mode(), ChanSelMode::ManualEntry);
     for (const Case& c : cases) EXPECT_EQ(shown(c.id), c.manual) << c.id;
-    Click(Control<QRadioButton>(kIdcMultiple));
+    Click(Control<QRadioButton>(ChanSelDlgIds::kMultiple));
     EXPECT_EQ(sel->Mode(), ChanSelMode::MultipleChannels);
     for (const Case& c : cases) EXPECT_EQ(shown(c.id), c.multiple) << c.id;
     EXPECT_EQ(Drain(*sel),
@@ -336,11 +343,11 @@ TEST_F(ChanSelTest, AllOnAndAllOffInBothModes) {
         state.checks = one;
         state.manualText = "x";
         Build(state);
-        QTest::mouseClick(Control<QPushButton>(kIdcAllOn), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(ChanSelDlgIds::kAllOn), Qt::LeftButton);
         EXPECT_EQ(ListOf(*sel), c.onList);
         EXPECT_EQ(sel->CountSelected(), c.onCount) << c.onList;
         EXPECT_EQ(Field()->text(), c.onField) << c.onList;
-        QTest::mouseClick(Control<QPushButton>(kIdcAllOff), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(ChanSelDlgIds::kAllOff), Qt::LeftButton);
         EXPECT_EQ(ListOf(*sel), "(none)") << c.onList;
         EXPECT_EQ(sel->CountSelected(), 0) << c.onList;
         EXPECT_EQ(Field()->text(), c.offField) << c.onList;
@@ -374,11 +381,13 @@ TEST_F(ChanSelTest, EnterQueuesItsEventAndClosesNothing) {
         Qt::Key key;
     };
     const std::vector<Case> cases = {
-        {"manual field", ChanSelMode::ManualEntry, kIdcManualField, Qt::Key_Return},
-        {"manual field, keypad", ChanSelMode::ManualEntry, kIdcManualField, Qt::Key_Enter},
-        {"check box", ChanSelMode::MultipleChannels, CheckBoxId(2), Qt::Key_Return},
-        {"bank button", ChanSelMode::MultipleChannels, BankButtonId(4), Qt::Key_Return},
-        {"All ON", ChanSelMode::ManualEntry, kIdcAllOn, Qt::Key_Return},
+        {"manual field", ChanSelMode::ManualEntry, ChanSelDlgIds::kManualField, Qt::Key_Return},
+        {"manual field, keypad", ChanSelMode::ManualEntry, ChanSelDlgIds::kManualField,
+         Qt::Key_Enter},
+        {"check box", ChanSelMode::MultipleChannels, ChanSelDlgIds::CheckBoxId(2), Qt::Key_Return},
+        {"bank button", ChanSelMode::MultipleChannels, ChanSelDlgIds::BankButtonId(4),
+         Qt::Key_Return},
+        {"All ON", ChanSelMode::ManualEntry, ChanSelDlgIds::kAllOn, Qt::Key_Return},
     };
     for (const Case& c : cases) {
         ChanSelState state;
@@ -404,7 +413,7 @@ TEST_F(ChanSelTest, StateSavedAndRestored) {
     Click(Bank(5));
     Click(Box(2));
     Click(Box(6));
-    Click(Control<QRadioButton>(kIdcManual));
+    Click(Control<QRadioButton>(ChanSelDlgIds::kManual));
     Type("110:115");
     sel->SaveState(state);
     state.channelIndex = 40;  // the owner follows the channel events
@@ -417,7 +426,7 @@ TEST_F(ChanSelTest, StateSavedAndRestored) {
     EXPECT_EQ(ListOf(*sel), "110:115");
     EXPECT_EQ(sel->CountSelected(), 2);
     // The boxes kept in manual entry come back with the multiple view.
-    Click(Control<QRadioButton>(kIdcMultiple));
+    Click(Control<QRadioButton>(ChanSelDlgIds::kMultiple));
     EXPECT_TRUE(Bank(5)->isChecked());
     EXPECT_EQ(ListOf(*sel), "142,146");
     EXPECT_EQ(sel->CountSelected(), 2);
@@ -450,12 +459,16 @@ TEST_F(ChanSelTest, TabReachesEveryControl) {
         std::vector<int> stops, passed;
     };
     std::vector<int> boxes;
-    for (int k = 0; k < kChanSelChecks; ++k) boxes.push_back(CheckBoxId(k));
-    std::vector<int> multiple = {kIdcMultiple, BankButtonId(2)};
+    for (int k = 0; k < kChanSelChecks; ++k) boxes.push_back(ChanSelDlgIds::CheckBoxId(k));
+    std::vector<int> multiple = {ChanSelDlgIds::kMultiple, ChanSelDlgIds::BankButtonId(2)};
     multiple.insert(multiple.end(), boxes.begin(), boxes.end());
     const std::vector<Case> cases = {
-        {ChanSelMode::MultipleChannels, multiple, {kIdcManual, BankButtonId(0)}},
-        {ChanSelMode::ManualEntry, {kIdcManual, kIdcManualField}, {kIdcMultiple, CheckBoxId(0)}},
+        {ChanSelMode::MultipleChannels,
+         multiple,
+         {ChanSelDlgIds::kManual, ChanSelDlgIds::BankButtonId(0)}},
+        {ChanSelMode::ManualEntry,
+         {ChanSelDlgIds::kManual, ChanSelDlgIds::kManualField},
+         {ChanSelDlgIds::kMultiple, ChanSelDlgIds::CheckBoxId(0)}},
     };
     for (const Case& c : cases) {
         ChanSelState state;
@@ -471,7 +484,7 @@ TEST_F(ChanSelTest, TabReachesEveryControl) {
         auto seen = [&](int id) {
             return std::find(visited.begin(), visited.end(), Control<QWidget>(id)) != visited.end();
         };
-        for (int id : {kIdcAllOn, kIdcAllOff}) EXPECT_TRUE(seen(id)) << id;
+        for (int id : {ChanSelDlgIds::kAllOn, ChanSelDlgIds::kAllOff}) EXPECT_TRUE(seen(id)) << id;
         for (int id : c.stops) EXPECT_TRUE(seen(id)) << id;
         for (int id : c.passed) EXPECT_FALSE(seen(id)) << id;
     }
@@ -480,8 +493,8 @@ TEST_F(ChanSelTest, TabReachesEveryControl) {
     QTest::keyClick(Bank(0), Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), Bank(1));
     EXPECT_EQ(sel->BankStart(), 8);
-    Control<QWidget>(kIdcMultiple)->setFocus();
-    QTest::keyClick(Control<QWidget>(kIdcMultiple), Qt::Key_Down);
+    Control<QWidget>(ChanSelDlgIds::kMultiple)->setFocus();
+    QTest::keyClick(Control<QWidget>(ChanSelDlgIds::kMultiple), Qt::Key_Down);
     EXPECT_EQ(sel->Mode(), ChanSelMode::ManualEntry);
 }
 
