@@ -15,7 +15,7 @@ using namespace IoDlgIds;
 class CommonPatternTest : public ConfigFixture {
 protected:
     CIoObj* Obj() const { return qobject_cast<CIoObj*>(App()->FindObject(LoadString(119))); }
-    bool Box(int k) const { return Control<QCheckBox>(chansel_ids::CheckBoxId(k))->isChecked(); }
+    bool Box(int k) const { return Control<QCheckBox>(ChanSelDlgIds::CheckBoxId(k))->isChecked(); }
     void SwitchAwayAndBack() {
         ShowPanel(kIdmMainPanel);
         ASSERT_NE(Show(kIdmInputOutput), nullptr);
@@ -26,7 +26,7 @@ protected:
 TEST_F(CommonPatternTest, SwitchingAwayAndBackRestoresEverything) {
     Start();
     ASSERT_NE(Show(kIdmInputOutput), nullptr);
-    Click(chansel_ids::BankButtonId(2));  // bank 116-123
+    Click(ChanSelDlgIds::BankButtonId(2));  // bank 116-123
     ClickChannel(1);
     ClickChannel(6);
     Ticks();
@@ -48,7 +48,7 @@ TEST_F(CommonPatternTest, SwitchingAwayAndBackRestoresEverything) {
     SwitchAwayAndBack();
     EXPECT_EQ(Dlg()->ChanSel()->Mode(), ChanSelMode::MultipleChannels);
     EXPECT_EQ(Dlg()->ChanSel()->BankStart() / 8, 2);
-    EXPECT_TRUE(Radio(chansel_ids::BankButtonId(2))->isChecked());
+    EXPECT_TRUE(Radio(ChanSelDlgIds::BankButtonId(2))->isChecked());
     for (int k = 0; k < 8; ++k) EXPECT_EQ(Box(k), k == 1 || k == 6) << k;
     EXPECT_STREQ(Dlg()->ChanSel()->GetChannelList(), "117,122");
     EXPECT_EQ(ListText(kFilterFreq), "2 kHz");
@@ -63,12 +63,12 @@ TEST_F(CommonPatternTest, SwitchingAwayAndBackRestoresEverything) {
         EXPECT_FALSE(IsChecked(id)) << id;
 
     // Manual entry and its text come back too.
-    Click(chansel_ids::kIdcManual);
-    Control<QLineEdit>(chansel_ids::kIdcManualField)->setText("105,110:112");
+    Click(ChanSelDlgIds::kManual);
+    Control<QLineEdit>(ChanSelDlgIds::kManualField)->setText("105,110:112");
     Ticks();
     SwitchAwayAndBack();
     EXPECT_EQ(Dlg()->ChanSel()->Mode(), ChanSelMode::ManualEntry);
-    EXPECT_EQ(Control<QLineEdit>(chansel_ids::kIdcManualField)->text(), "105,110:112");
+    EXPECT_EQ(Control<QLineEdit>(ChanSelDlgIds::kManualField)->text(), "105,110:112");
     EXPECT_STREQ(Dlg()->ChanSel()->GetChannelList(), "105,110:112");
     EXPECT_EQ(Obj()->chanSel.mode, ChanSelMode::ManualEntry);
     EXPECT_EQ(Obj()->chanSel.channelIndex, 16);

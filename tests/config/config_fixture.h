@@ -35,7 +35,7 @@ protected:
         for (int i = 0; i < count; ++i) Wnd()->OnTick();
     }
     // Checks or unchecks the box at position k (0..7) of the bank shown.
-    void ClickChannel(int k) { Click(chansel_ids::CheckBoxId(k)); }
+    void ClickChannel(int k) { Click(ChanSelDlgIds::CheckBoxId(k)); }
     // Starts over instr, shows the panel and selects channel 100.
     void StartWithChannel100(int menuCommand) {
         Start();
