@@ -11,7 +11,6 @@ target_sources(k5830_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/progress_wait_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/select_instr_dlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sfp_app.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/title_only_dlg.cpp
   # Headers with Q_OBJECT and no source of their own.
   ${CMAKE_CURRENT_LIST_DIR}/sfp_object.h
   ${CMAKE_CURRENT_LIST_DIR}/self_test_wait_dlg.h

@@ -23,7 +23,3 @@ void CPanel::ShowDialog(QDialog* dlg) {
     dlg->show();
 }
 
-void CPanel::FitMainWindowTo(QDialog* dlg) {
-    CSfpApp* app = CSfpApp::Instance();
-    if (app->mainWnd && dlg) app->mainWnd->FitClientTo(dlg->size());
-}

@@ -47,6 +47,4 @@ protected:
     // Places a freshly built dialog in the main window's client area, shows
     // it, keeps it in dialog and makes this panel the current one.
     void ShowDialog(QDialog* dlg);
-    // Resizes the main window, in place, so that its client area holds dlg.
-    static void FitMainWindowTo(QDialog* dlg);
 };

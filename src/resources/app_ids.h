@@ -50,8 +50,3 @@ constexpr int kInstrList = 1000;
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
 }  // namespace SelectInstrDlgIds
-
-// The placeholder panels' title line.
-namespace TitleOnlyDlgIds {
-constexpr int kTitle = 1100;
-}  // namespace TitleOnlyDlgIds

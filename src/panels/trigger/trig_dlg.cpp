@@ -223,6 +223,8 @@ void CTrigDlg::BuildCountGroup() {
 // ---- Reading the instrument -----------------------------------------------
 
 void CTrigDlg::OnInitDialog() {
+    // The panel is wider than the main panel: the window grows to show it whole.
+    FitClientTo();
     CInstrObj* instrument = Instrument();
     const bool read = GuardedCall([&] {
         timer_->SetValue(instrument->GetTrigTimer() * 1000);

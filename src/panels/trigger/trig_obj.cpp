@@ -16,8 +16,6 @@ CTrigDlg* CTrigObj::Dlg() const { return qobject_cast<CTrigDlg*>(dialog.data());
 void CTrigObj::Show() {
     auto* dlg = new CTrigDlg(this);
     ShowDialog(dlg);
-    // The panel is wider than the main panel: the window grows to show it whole.
-    FitMainWindowTo(dlg);
     dlg->OnInitDialog();
 }
 
