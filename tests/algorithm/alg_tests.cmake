@@ -15,4 +15,3 @@ target_sources(alg_live_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/alg_live_test.cpp
 )
 # The live program fixture of the measurement tests.
-target_include_directories(alg_live_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/measure)

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../measure/live_app_fixture.h"
+#include "live_app_fixture.h"
 #include "config_fixture.h"
 
 class LiveConfigTest : public LiveAppFixture<ConfigFixture> {

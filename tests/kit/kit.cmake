@@ -1,5 +1,6 @@
 # The test kit (see app_fixture.h): the recording driver library, the
-# recorded instrument over it, and the application fixture.
+# recorded instrument over it, and the application fixture; live_app_fixture.h
+# (header only, with k5830_live_stack) runs the program against the simulator.
 
 # The recording driver library (a fixture only: it is built next to the tests
 # and never installed).

@@ -23,4 +23,3 @@ target_sources(trigger_live_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/trig_live_test.cpp
 )
 # The live program fixture the measurement panels' live tests share.
-target_include_directories(trigger_live_test PRIVATE ${CMAKE_SOURCE_DIR}/tests/measure)
