@@ -1,28 +1,25 @@
 // The sixteen driver calls as kvd5830_driver.cpp implements them, before
-// traced_calls.cpp wraps each one in the exported function of its name.
+// traced_calls.cpp wraps each one in the exported function of its name. Each
+// takes the type of its exported twin, so the two cannot drift apart.
 #pragma once
 
-#include <cstdint>
+#include "kvd5830_driver.h"
 
 namespace untraced {
-int32_t kvd5830_init(const char* resource, uint16_t idQuery, uint16_t reset, uint32_t* session);
-int32_t kvd5830_timeOut(uint32_t session, int32_t milliseconds);
-int32_t kvd5830_errorQueryDetect(uint32_t session, uint16_t on);
-int32_t kvd5830_self_test(uint32_t session, int16_t* result, char message[256]);
-int32_t kvd5830_cmd(uint32_t session, const char* command);
-int32_t kvd5830_cmdString_Q(uint32_t session, const char* query, int32_t size, char* reply);
-int32_t kvd5830_cmdInt32_Q(uint32_t session, const char* query, int32_t* value);
-int32_t kvd5830_cmdReal64_Q(uint32_t session, const char* query, double* value);
-int32_t kvd5830_readCVT_Q(uint32_t session, int32_t first, int32_t count, double* readings);
-int32_t kvd5830_readFifo_Q(uint32_t session, int32_t count, int32_t size, double* readings,
-                           int32_t* read);
-int32_t kvd5830_error_message(uint32_t session, int32_t status, char message[256]);
-int32_t kvd5830_error_query(uint32_t session, int32_t* code, char message[512]);
-int32_t kvd5830_dcl(uint32_t session);
-int32_t kvd5830_downloadAlg(uint32_t session, const char* name, int32_t swapSize,
-                            const char* source);
-int32_t kvd5830_algArray(uint32_t session, const char* algorithm, const char* array,
-                         const double* values, int32_t count);
-int32_t kvd5830_revision_query(uint32_t session, char driverRevision[256],
-                               char firmwareRevision[256]);
+decltype(::kvd5830_init) kvd5830_init;
+decltype(::kvd5830_timeOut) kvd5830_timeOut;
+decltype(::kvd5830_errorQueryDetect) kvd5830_errorQueryDetect;
+decltype(::kvd5830_self_test) kvd5830_self_test;
+decltype(::kvd5830_cmd) kvd5830_cmd;
+decltype(::kvd5830_cmdString_Q) kvd5830_cmdString_Q;
+decltype(::kvd5830_cmdInt32_Q) kvd5830_cmdInt32_Q;
+decltype(::kvd5830_cmdReal64_Q) kvd5830_cmdReal64_Q;
+decltype(::kvd5830_readCVT_Q) kvd5830_readCVT_Q;
+decltype(::kvd5830_readFifo_Q) kvd5830_readFifo_Q;
+decltype(::kvd5830_error_message) kvd5830_error_message;
+decltype(::kvd5830_error_query) kvd5830_error_query;
+decltype(::kvd5830_dcl) kvd5830_dcl;
+decltype(::kvd5830_downloadAlg) kvd5830_downloadAlg;
+decltype(::kvd5830_algArray) kvd5830_algArray;
+decltype(::kvd5830_revision_query) kvd5830_revision_query;
 }  // namespace untraced
