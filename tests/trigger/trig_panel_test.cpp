@@ -51,6 +51,24 @@ protected:
         Field(id)->setText(QString::fromStdString(text));
         QTest::keyClick(Field(id), static_cast<Qt::Key>(key));
     }
+
+    // Text typed into a field and Enter: what is sent, shown and said.
+    struct EnterCase {
+        std::string typed;
+        Lines sent;
+        std::string shown;
+        Lines messages;
+    };
+    void ExpectEnter(int id, const std::vector<EnterCase>& cases) {
+        for (const EnterCase& c : cases) {
+            SCOPED_TRACE(c.typed);
+            recorder.Clear();
+            Type(id, c.typed);
+            EXPECT_EQ(instr.Sent(), c.sent);
+            EXPECT_EQ(FieldText(id), c.shown);
+            EXPECT_EQ(Messages(), c.messages);
+        }
+    }
 };
 
 const Lines kSetup = {"real TRIG:TIMER?", "int TRIG:COUNT?", "str[256] TRIG:SOUR?"};
@@ -209,62 +227,36 @@ TEST_F(TrigPanelTest, AFailedTimerChoiceSendsNoArmSource) {
 }
 
 TEST_F(TrigPanelTest, EnterAppliesTheTimerField) {
-    struct Case {
-        std::string typed;
-        Lines sent;
-        std::string shown;
-        Lines messages;
-    };
-    const Case cases[] = {
-        {"5k", {"cmd TRIG:TIM 5"}, "5000 ", {}},
-        {"1 k", {"cmd TRIG:TIM 1"}, "1000 ", {}},
-        {"250", {"cmd TRIG:TIM 0.25"}, "250 ", {}},
-        {"6553.6", {"cmd TRIG:TIM 6.5536"}, "6553.6 ", {}},
-        {"0.1", {"cmd TRIG:TIM 0.0001"}, "0.1 ", {}},
-        // Out of range or no number: the message, nothing sent, the text kept.
-        {"0.05", {}, "0.05", {kTimerRange}},
-        {"6553.7", {}, "6553.7", {kTimerRange}},
-        {"7k", {}, "7k", {kTimerRange}},
-        {"soon", {}, "soon", {kTimerRange}},
-    };
     Open("TIM", "IMM");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        recorder.Clear();
-        Type(TrigDlgIds::kTimer, c.typed);
-        EXPECT_EQ(instr.Sent(), c.sent);
-        EXPECT_EQ(FieldText(TrigDlgIds::kTimer), c.shown);
-        EXPECT_EQ(Messages(), c.messages);
-    }
+    ExpectEnter(TrigDlgIds::kTimer,
+                {
+                    {"5k", {"cmd TRIG:TIM 5"}, "5000 ", {}},
+                    {"1 k", {"cmd TRIG:TIM 1"}, "1000 ", {}},
+                    {"250", {"cmd TRIG:TIM 0.25"}, "250 ", {}},
+                    {"6553.6", {"cmd TRIG:TIM 6.5536"}, "6553.6 ", {}},
+                    {"0.1", {"cmd TRIG:TIM 0.0001"}, "0.1 ", {}},
+                    // Out of range or no number: the message, nothing sent, the text kept.
+                    {"0.05", {}, "0.05", {kTimerRange}},
+                    {"6553.7", {}, "6553.7", {kTimerRange}},
+                    {"7k", {}, "7k", {kTimerRange}},
+                    {"soon", {}, "soon", {kTimerRange}},
+                });
 }
 
 TEST_F(TrigPanelTest, EnterAndInfinityApplyTheCountField) {
-    struct Case {
-        std::string typed;
-        Lines sent;
-        std::string shown;
-        Lines messages;
-    };
-    const Case cases[] = {
-        {"25", {"cmd TRIG:COUNT 25"}, "25 ", {}},
-        {"0", {"cmd TRIG:COUNT 0"}, "0 ", {}},
-        {"65535", {"cmd TRIG:COUNT 65535"}, "65535 ", {}},
-        {" inf ", {"cmd TRIG:COUNT 0"}, "INF", {}},
-        {"70000", {}, "70000", {kCountRange}},
-        {"-1", {}, "-1", {kCountRange}},
-        // Neither a number nor INF would go out as the infinite count.
-        {"many", {}, "many", {kCountRange}},
-        {"", {}, "", {kCountRange}},
-    };
     Open("TIM", "IMM");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        recorder.Clear();
-        Type(TrigDlgIds::kCount, c.typed);
-        EXPECT_EQ(instr.Sent(), c.sent);
-        EXPECT_EQ(FieldText(TrigDlgIds::kCount), c.shown);
-        EXPECT_EQ(Messages(), c.messages);
-    }
+    ExpectEnter(TrigDlgIds::kCount,
+                {
+                    {"25", {"cmd TRIG:COUNT 25"}, "25 ", {}},
+                    {"0", {"cmd TRIG:COUNT 0"}, "0 ", {}},
+                    {"65535", {"cmd TRIG:COUNT 65535"}, "65535 ", {}},
+                    {" inf ", {"cmd TRIG:COUNT 0"}, "INF", {}},
+                    {"70000", {}, "70000", {kCountRange}},
+                    {"-1", {}, "-1", {kCountRange}},
+                    // Neither a number nor INF would go out as the infinite count.
+                    {"many", {}, "many", {kCountRange}},
+                    {"", {}, "", {kCountRange}},
+                });
     recorder.Clear();
     FocusField(TrigDlgIds::kCount);
     Field(TrigDlgIds::kCount)->setText("12");
