@@ -249,6 +249,18 @@ std::string CConfigPanelDlg::NumberArgument(const std::string& text, int kind, c
     return buffer;
 }
 
+bool CConfigPanelDlg::ConvertedArgument(const std::string& text, int kind, const char* format,
+                                        const char* field, std::string& argument) {
+    int failed = 0;
+    ParseEngValue(text, kind, failed);
+    if (failed) {
+        ShowMessage(std::string("Not a number in ") + field + ".  Command not sent.");
+        return false;
+    }
+    argument = NumberArgument(text, kind, format, false);
+    return true;
+}
+
 void CConfigPanelDlg::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         EnterKeyAction();
