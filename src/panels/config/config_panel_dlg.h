@@ -146,6 +146,9 @@ protected:
                                   const char* field, std::string& argument);
 
     void keyPressEvent(QKeyEvent* event) override;
+    // A list sends on every item it moves to: the wheel moves it only while
+    // it has the focus, never as the pointer passes over it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     CConfigPanelObj* panel_;
 
