@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QWheelEvent>
 
+#include <string>
+#include <vector>
+
 #include "config_fixture.h"
 #include "panels/config/config_panel_obj.h"
 #include "panels/config/io_obj.h"
@@ -167,6 +170,35 @@ TEST_F(CommonPatternTest, SyncronizeIsUnavailableWhileShown) {
     EXPECT_FALSE(sync->isEnabled());
     ShowPanel(kIdmStatus);
     EXPECT_TRUE(sync->isEnabled());
+}
+
+TEST_F(CommonPatternTest, TheBankShownIsTheBankKept) {
+    Start();
+    const struct {
+        const char* what;
+        std::vector<int> banks;  // clicked in this order
+        int ticksBetween;        // update steps after each click
+    } cases[] = {
+        {"four changes before a tick: the queue drops the later ones", {1, 2, 3, 4}, 0},
+        {"a tick after each change", {4, 3, 2}, 1},
+        {"back to the first bank", {5, 0}, 0},
+        {"one change", {7}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(Show(kIdmInputOutput), nullptr);
+        for (int bank : c.banks) {
+            Click(ChanSelDlgIds::BankButtonId(bank));
+            Ticks(c.ticksBetween);
+        }
+        const int shown = c.banks.back();
+        ASSERT_TRUE(Control<QRadioButton>(ChanSelDlgIds::BankButtonId(shown))->isChecked());
+        SwitchAwayAndBack();
+        EXPECT_TRUE(Control<QRadioButton>(ChanSelDlgIds::BankButtonId(shown))->isChecked());
+        EXPECT_EQ(Control<QCheckBox>(ChanSelDlgIds::CheckBoxId(0))->text().toStdString(),
+                  "Ch: " + std::to_string(100 + 8 * shown));
+        EXPECT_EQ(Obj()->chanSel.channelIndex / 8, shown);
+    }
 }
 
 // One notch of the wheel over widget, towards the next item.
