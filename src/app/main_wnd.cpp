@@ -8,9 +8,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QTimerEvent>
-
-#include <chrono>
 
 #include "app/about_dlg.h"
 #include "app/guarded_call.h"
@@ -244,7 +243,8 @@ void CMainWnd::timerEvent(QTimerEvent* event) {
 }
 
 void CMainWnd::OnTick() {
-    if (tickInProgress) return;  // a message box inside a tick runs its own loop
+    if (tickInProgress) return;     // a message box inside a tick runs its own loop
+    if (waitingForWorker_) return;  // the wait may be inside a tick, or stop a reader a tick starts
     tickInProgress = true;
     UpdateCommandStates();
     CSfpApp* app = App();
@@ -335,19 +335,29 @@ void CMainWnd::OnReset() {
     ResumeBackgroundReading();
 }
 
+void CMainWnd::AwaitWorker(const std::function<bool()>& finished) {
+    if (finished()) return;
+    const bool outerWait = waitingForWorker_;
+    waitingForWorker_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Posted events still run: the worker's report hands its message boxes
+    // to this thread and waits for them.
+    QEventLoop loop;
+    QTimer look;
+    connect(&look, &QTimer::timeout, &loop, [&] {
+        if (finished()) loop.quit();
+    });
+    look.start(kWorkerPollMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
+    waitingForWorker_ = outerWait;
+}
+
 void CMainWnd::FinishSelfTestWorker() {
     if (!selfTestWorker_.joinable()) return;
-    if (selfTestJob_ && !selfTestJob_->done->load()) {
-        // Events keep flowing: the worker's report hands its message boxes to
-        // this thread and waits for them.
-        waitingForWorker_ = true;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        while (!selfTestJob_->done->load()) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        QApplication::restoreOverrideCursor();
-        waitingForWorker_ = false;
+    if (selfTestJob_) {
+        const std::shared_ptr<std::atomic<bool>> done = selfTestJob_->done;
+        AwaitWorker([done] { return done->load(); });
     }
     selfTestWorker_.join();
     selfTestJob_.reset();

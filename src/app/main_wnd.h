@@ -34,6 +34,7 @@ public:
     static constexpr int kSlowTickPeriodMs = 300;
     static constexpr int kSelfTestTimeoutMs = 600000;
     static constexpr int kNormalTimeoutMs = 30000;
+    static constexpr int kWorkerPollMs = 10;
 
     CMainWnd();
     ~CMainWnd() override;
@@ -75,6 +76,12 @@ public:
 
     // Before the window goes: no timer, no worker left, no panel dialog.
     void PrepareToClose();
+
+    // Waits until finished() holds, for a worker that may still be inside
+    // an instrument call (up to its whole time-out): the window keeps
+    // painting, shows the wait cursor, and takes no input, command or tick
+    // meanwhile; the thread sleeps between looks.
+    void AwaitWorker(const std::function<bool()>& finished);
 
     bool tickInProgress = false;
     bool busy = false;
