@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <utility>
+
 #include "app/about_dlg.h"
 #include "app/guarded_call.h"
 #include "app/normal_cursor_scope.h"
@@ -24,6 +26,7 @@
 #include "instrument/report_instr_status.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
+#include "platform/modal_scope.h"
 #include "resources/app_ids.h"
 #include "resources/string_table.h"
 
@@ -100,9 +103,18 @@ CMainWnd::CMainWnd() : QMainWindow(nullptr), markedPanelCommand(kIdmMainPanel) {
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
     move((desktop.width() - kWidth) / 2, (desktop.height() - kHeight) / 2);
     setMouseTracking(true);
+    // Queued: the handler that opened the last box goes on to its end first.
+    onLastModalLeftBefore_ = CModalScope::SetOnLastLeft([this] {
+        if (heldCommand_ != 0)
+            QMetaObject::invokeMethod(
+                this, [this] { RunHeldCommand(); }, Qt::QueuedConnection);
+    });
 }
 
-CMainWnd::~CMainWnd() { PrepareToClose(); }
+CMainWnd::~CMainWnd() {
+    PrepareToClose();
+    CModalScope::SetOnLastLeft(std::move(onLastModalLeftBefore_));
+}
 
 QAction* CMainWnd::AddCommand(QMenu* menu, const char* text, int id) {
     QAction* action = menu->addAction(QString::fromLatin1(text));
@@ -301,9 +313,20 @@ void CMainWnd::OnCommand(int id) {
     }
 }
 
+bool CMainWnd::HeldBack(int id) {
+    if (CModalScope::Depth() == 0) return false;
+    if (heldCommand_ != kIdmClose) heldCommand_ = id;
+    return true;
+}
+
+void CMainWnd::RunHeldCommand() {
+    if (heldCommand_ == 0 || CModalScope::Depth() > 0) return;
+    OnCommand(std::exchange(heldCommand_, 0));
+}
+
 void CMainWnd::OnPanelCommand(int id) {
     const PanelRow* row = FindPanelRow(id);
-    if (!row) return;
+    if (!row || HeldBack(id)) return;
     if (id != kIdmMainPanel) PauseBackgroundReading();
     SetMark(Action(markedPanelCommand), false);
     markedPanelCommand = id;
@@ -337,6 +360,7 @@ void CMainWnd::OnReset() {
 
 void CMainWnd::AwaitWorker(const std::function<bool()>& finished) {
     if (finished()) return;
+    const CModalScope waiting;  // held commands run after the wait
     const bool outerWait = waitingForWorker_;
     waitingForWorker_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -378,7 +402,10 @@ void CMainWnd::OnSelfTest() {
             selfTestJob_ = std::make_shared<SelfTestJob>();
             CSelfTestWaitDlg waitDlg(this, selfTestJob_->done);
             selfTestWorker_ = std::thread(SelfTestWorker, selfTestJob_, instrument);
-            waitDlg.exec();
+            {
+                const CModalScope open;
+                waitDlg.exec();
+            }
             // Collect a worker that has finished; a cancelled one goes on.
             if (selfTestJob_->done->load()) FinishSelfTestWorker();
             ShowMessage(SelfTestText());
@@ -408,6 +435,7 @@ void CMainWnd::AutoUpdateEnded() {
 }
 
 void CMainWnd::OnClose() {
+    if (HeldBack(kIdmClose)) return;
     if (AutoUpdateActive(App()->readingState.load())) {
         ShowMessage(LoadString(kMsgCloseRefused));
         return;
@@ -433,6 +461,7 @@ void CMainWnd::OnAbout() {
     PauseBackgroundReading();
     {
         CAboutDlg about(this);
+        const CModalScope open;
         about.exec();
     }
     ResumeBackgroundReading();

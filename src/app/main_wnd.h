@@ -120,6 +120,14 @@ private:
     // after a cancelled wait dialog.
     void FinishSelfTestWorker();
 
+    // A panel change or Close that comes while a message box or modal dialog
+    // of the program is open (an assistive tool reaches the menu through
+    // it) would destroy the dialog whose handler opened it: it is held back
+    // and runs once that handler has returned. Close stays held over a later
+    // panel change.
+    bool HeldBack(int id);
+    void RunHeldCommand();
+
     QWidget* client_ = nullptr;
     std::map<int, QAction*> actions_;
     QBasicTimer tickTimer_;
@@ -128,6 +136,8 @@ private:
     MessageHandler handlerBeforeBusy_;
     bool closingDown_ = false;       // no timer starts once the window is going
     bool waitingForWorker_ = false;  // commands are ignored meanwhile
+    int heldCommand_ = 0;            // a panel change or Close held back, or 0
+    std::function<void()> onLastModalLeftBefore_;
     QPointer<CHelpViewer> helpViewer_;
     std::shared_ptr<SelfTestJob> selfTestJob_;
     std::thread selfTestWorker_;
