@@ -40,11 +40,7 @@ const char* ScpiErrorText(int code) {
 }
 
 InstrumentModel::InstrumentModel(const SimOptions& opts)
-    : options(opts),
-      now(Clock::now()),
-      measurement(opts.fifoCapacity),
-      replyDelayMs(opts.replyDelayMs),
-      silent(opts.silent) {
+    : options(opts), now(Clock::now()), measurement(opts.fifoCapacity) {
     AddSystemCommands(table_);
     AddMeasurementCommands(table_);
     AddChannelCommands(table_);
@@ -140,8 +136,10 @@ bool InstrumentModel::ParamCount(ScpiCall& call, size_t min, size_t max) {
     return n >= min && n <= max;
 }
 
-MessageResult InstrumentModel::Execute(const std::string& message, Clock::time_point at) {
+MessageResult InstrumentModel::Execute(const std::string& message, Clock::time_point at,
+                                       ClientFaults* caller) {
     now = at;
+    caller_ = caller ? caller : &unattached_;
     measurement.Advance(now);
     MessageResult result;
     std::vector<std::string> units, replies, path;

@@ -19,7 +19,9 @@ double Reading(int channel, int scan) { return (channel - 100) + scan / 1000.0; 
 
 class DriverStackTest : public ::testing::Test {
 protected:
-    explicit DriverStackTest(std::vector<std::string> simArguments = {"--test-time", "3000"})
+    // Its slow replies are the test's own (--faults).
+    explicit DriverStackTest(std::vector<std::string> simArguments = {"--test-time", "3000",
+                                                                      "--faults"})
         : stack_(simArguments) {}
     void SetUp() override {
         ASSERT_EQ(stack_.Error(), "");

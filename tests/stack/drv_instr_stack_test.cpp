@@ -49,7 +49,7 @@ protected:
         return fresh;
     }
 
-    LiveStack stack_{{"--cal-time", "50", "--test-time", "50"}};
+    LiveStack stack_{{"--cal-time", "50", "--test-time", "50", "--faults"}};
     std::unique_ptr<CDrvInstrObj> instr_;
     size_t seen_ = 0;
 };
