@@ -4,6 +4,8 @@
 // and a self-calibration run on the worker with short simulated times.
 #include <QLineEdit>
 
+#include <algorithm>
+
 #include "app/progress_wait_dlg.h"
 #include "live_config_fixture.h"
 #include "resources/sens_sour_ids.h"
@@ -109,6 +111,34 @@ TEST_F(LiveConfigIiTest, ATareTheInstrumentReportsAsFailed) {
     SelectTwo();
     Click(SourDlgIds::kCalTare);
     EXPECT_EQ(Messages(), (Lines{kConfirm, "Cal Tare Failed,See Status panel"}));
+}
+
+// A tare of a mistyped list fails; the errors it caused come with the
+// failure, and the next command is judged by its own result.
+TEST_F(LiveConfigIiTest, AFailedTaresErrorsAreNotBlamedOnTheNextCommand) {
+    using namespace SourDlgIds;
+    StartQuick();
+    // As the program opens the instrument: every operation checks its queue.
+    stack->Api().errorQueryDetect(live->session, 1);
+    ASSERT_NE(Show(kIdmSourceCalMisc), nullptr);
+    Click(ChanSelDlgIds::kManual);
+    Control<QLineEdit>(ChanSelDlgIds::kManualField)->setText("100:1o7");
+    Ticks();
+    Click(kCalTare);
+    const Lines messages = Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].rfind("Cal Failed,See Status panel\nInstrument reports error: ", 0), 0u)
+        << messages[1];
+
+    recorder.Clear();
+    Control<QLineEdit>(ChanSelDlgIds::kManualField)->setText("100");
+    const size_t mark = Mark();
+    Click(kFmOn);
+    const Lines logged = LoggedSince(mark);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "SOUR:FM ON,(@100)"), 1);
+    EXPECT_EQ(Messages(), Lines{});
+    EXPECT_TRUE(IsChecked(kFmOn));
+    ExpectNoErrors();
 }
 
 }  // namespace

@@ -156,6 +156,9 @@ QComboBox* CConfigPanelDlg::AddList(QWidget* parent, const char* label, int labe
     }
     list->setCurrentIndex(-1);
     list->setMaxVisibleItems(16);
+    // The wheel neither gives it the focus nor moves it without (eventFilter).
+    list->setFocusPolicy(Qt::StrongFocus);
+    list->installEventFilter(this);
     return list;
 }
 
@@ -247,6 +250,24 @@ std::string CConfigPanelDlg::NumberArgument(const std::string& text, int kind, c
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, value);
     return buffer;
+}
+
+bool CConfigPanelDlg::ConvertedArgument(const std::string& text, int kind, const char* format,
+                                        const char* field, std::string& argument) {
+    int failed = 0;
+    ParseEngValue(text, kind, failed);
+    if (failed) {
+        ShowMessage(std::string("Not a number in ") + field + ".  Command not sent.");
+        return false;
+    }
+    argument = NumberArgument(text, kind, format, false);
+    return true;
+}
+
+bool CConfigPanelDlg::eventFilter(QObject* watched, QEvent* event) {
+    auto* list = qobject_cast<QComboBox*>(watched);
+    if (list && event->type() == QEvent::Wheel && !HasFocus(list)) return true;
+    return CPanelDlg::eventFilter(watched, event);
 }
 
 void CConfigPanelDlg::keyPressEvent(QKeyEvent* event) {

@@ -110,22 +110,33 @@ void CFifoDlg::ReadLive() {
     }
     const uint32_t n = static_cast<uint32_t>(waiting);
     const uint32_t m = std::min(n, CFifoObj::kReadLimit);
-    // Also after a read that left no readings: the first cell must show one.
-    if (panel_->firstShown > static_cast<int>(m)) {
+    // The first cell shows a reading the read brought, or reading 1 when it
+    // brought none.
+    const auto firstWithin = [this](uint32_t count) {
+        if (panel_->firstShown <= static_cast<int>(std::max(count, 1u))) return;
         panel_->firstShown = 1;
         firstEdit_->setText("1");
-    }
+    };
+    firstWithin(m);
     panel_->remainingCount = n - m;
     if (!panel_->AllocateReadings(m)) {
         ShowMessage(LoadString(kNoMemoryString));
         ShowRead();
         return;
     }
-    const bool read = GuardedCall(
-        [&] { instrument->ReadFifo(static_cast<int32_t>(m), panel_->fifoReadings.data()); });
+    int32_t arrived = 0;
+    const bool read = GuardedCall([&] {
+        arrived = instrument->ReadFifo(static_cast<int32_t>(m), panel_->fifoReadings.data());
+    });
     if (read) {
-        panel_->readCount = m;
+        // Only what came counts: fewer than asked means the FIFO gave all it
+        // held (another client took readings, or its count was wrong).
+        const uint32_t got = std::min(static_cast<uint32_t>(std::max(arrived, 0)), m);
+        panel_->fifoReadings.resize(got);
+        panel_->readCount = got;
+        if (got < m) panel_->remainingCount = 0;
         panel_->haveReadings = 1;
+        firstWithin(got);
     } else {
         // The buffer holds nothing the instrument sent: no readings for this
         // read, and the count says so.
