@@ -490,6 +490,10 @@ TEST_F(MainWndTest, HelpGoesBackAndForwardAndClosesWithEscapeOrCtrlW) {
     EXPECT_TRUE(forward->isEnabled());
     forward->click();
     EXPECT_EQ(browser->source(), page);
+    QTest::keyClick(browser, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(browser->source(), contents);
+    QTest::keyClick(browser, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(browser->source(), page);
 
     for (const QKeyCombination keys :
          {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
