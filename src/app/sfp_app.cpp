@@ -72,6 +72,9 @@ void CSfpApp::ApplyDialogColours() {
         palette.setColor(QPalette::Inactive, role, Qt::black);
         palette.setColor(QPalette::Disabled, role, greyText);
     }
+    // A disabled field is filled grey, not white, so it does not look ready
+    // for typing.
+    palette.setColor(QPalette::Disabled, QPalette::Base, grey);
     palette.setColor(QPalette::Light, Qt::white);
     palette.setColor(QPalette::Dark, greyText);
     QApplication::setPalette(palette);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/chan_sel_dlg.h"
@@ -62,6 +63,11 @@ void CConfigPanelDlg::UpdateStep() {
     if (enabled != controlsEnabled_) {
         controlsEnabled_ = enabled;
         for (QWidget* control : selectionControls_) control->setEnabled(enabled);
+        // A field's label greys with it: the operator sees why typing does
+        // nothing.
+        for (QLabel* label : findChildren<QLabel*>())
+            if (std::count(selectionControls_.begin(), selectionControls_.end(), label->buddy()))
+                label->setEnabled(enabled);
     }
     SelectionCounted(count);
 

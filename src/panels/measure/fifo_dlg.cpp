@@ -70,6 +70,9 @@ CFifoDlg::CFifoDlg(CFifoObj* panel, QWidget* parent)
 }
 
 void CFifoDlg::OnInitDialog() {
+    // The window takes the panel's size, or a smaller panel shown before cuts
+    // off its last column and counts. Synchronize stays as it was.
+    FitClientTo();
     firstEdit_->setText(QString::number(panel_->firstShown));
     SetCaption(panel_->firstShown);
     readCount_->SetText(Filled(kReadCountString, panel_->readCount));

@@ -119,7 +119,7 @@ void CPan1Dlg::BuildControls() {
     triggerButton_ = Place(new QPushButton("Trigger", this), Pan1DlgIds::kTrigger, 4, 162, 60, 14);
     triggerButton_->setEnabled(false);
     takeReadingButton_ =
-        Place(new QPushButton("Take Reading", this), Pan1DlgIds::kTakeReading, 70, 162, 60, 14);
+        Place(new QPushButton("Take &Reading", this), Pan1DlgIds::kTakeReading, 70, 162, 60, 14);
     abortButton_ = Place(new QPushButton("Abort", this), Pan1DlgIds::kAbort, 136, 162, 60, 14);
     abortButton_->hide();
     for (QPushButton* b : {triggerButton_, takeReadingButton_, abortButton_})
