@@ -2,7 +2,6 @@
 
 #include <QMetaEnum>
 #include <QObject>
-#include <QVariant>
 
 namespace {
 
@@ -18,22 +17,6 @@ void Walk(QAccessibleInterface* iface, bool shown, std::vector<AccessibleNode>& 
                     object ? Utf8(object->objectName()) : std::string(), visible,
                     static_cast<bool>(state.focusable), iface});
     for (int i = 0; i < iface->childCount(); ++i) Walk(iface->child(i), visible, tree);
-}
-
-QAccessible::UpdateHandler previousHandler = nullptr;
-
-std::vector<AccessibleEventRecorder::Event>& Recorded() {
-    static std::vector<AccessibleEventRecorder::Event> events;
-    return events;
-}
-
-void Record(QAccessibleEvent* event) {
-    QAccessibleInterface* iface = event->accessibleInterface();
-    QVariant value;
-    if (event->type() == QAccessible::ValueChanged)
-        value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
-    Recorded().push_back({event->type(), iface,
-                          iface ? Utf8(iface->text(QAccessible::Name)) : std::string(), value});
 }
 
 }  // namespace
@@ -60,19 +43,3 @@ std::string RoleName(QAccessible::Role role) {
     const char* key = roles.valueToKey(role);
     return key ? key : std::to_string(static_cast<int>(role));
 }
-
-AccessibleEventRecorder::AccessibleEventRecorder() {
-    Recorded().clear();
-    previousHandler = QAccessible::installUpdateHandler(Record);
-}
-
-AccessibleEventRecorder::~AccessibleEventRecorder() {
-    QAccessible::installUpdateHandler(previousHandler);
-    Recorded().clear();
-}
-
-const std::vector<AccessibleEventRecorder::Event>& AccessibleEventRecorder::Events() const {
-    return Recorded();
-}
-
-void AccessibleEventRecorder::Clear() { Recorded().clear(); }

@@ -8,7 +8,6 @@
 
 #include <QAccessible>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,20 +32,3 @@ const AccessibleNode* FindNode(const std::vector<AccessibleNode>& tree,
                                const std::string& objectName);
 // A role as a word (QAccessible::Role's enumerator), for failure messages.
 std::string RoleName(QAccessible::Role role);
-
-// Records every accessibility event while it lives, in place of the
-// toolkit's handler, which is put back afterwards. Each record holds the
-// event's type, its interface and that interface's name as it was sent.
-class AccessibleEventRecorder {
-public:
-    struct Event {
-        QAccessible::Event type;
-        QAccessibleInterface* iface;
-        std::string name;
-        QVariant value;  // a value change's new value
-    };
-    AccessibleEventRecorder();
-    ~AccessibleEventRecorder();
-    const std::vector<Event>& Events() const;
-    void Clear();
-};
