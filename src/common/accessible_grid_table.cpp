@@ -1,17 +1,8 @@
 #include "common/accessible_grid_table.h"
 
+#include "common/accessible_factory.h"
 #include "common/accessible_grid.h"
 #include "common/accessible_grid_cell.h"
-
-namespace {
-
-QAccessibleInterface* GridFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String("CAccessibleGrid")) return nullptr;
-    auto* grid = qobject_cast<CAccessibleGrid*>(object);
-    return grid ? new CAccessibleGridTable(grid) : nullptr;
-}
-
-}  // namespace
 
 CAccessibleGridTable::CAccessibleGridTable(CAccessibleGrid* grid)
     : QAccessibleWidget(grid, QAccessible::Table),
@@ -22,7 +13,9 @@ CAccessibleGridTable::~CAccessibleGridTable() {
         if (id) QAccessible::deleteAccessibleInterface(id);
 }
 
-void CAccessibleGridTable::Install() { QAccessible::installFactory(GridFactory); }
+void CAccessibleGridTable::Install() {
+    QAccessible::installFactory(AccessibleFactory<CAccessibleGrid, CAccessibleGridTable>);
+}
 
 CAccessibleGrid* CAccessibleGridTable::Grid() const {
     return static_cast<CAccessibleGrid*>(widget());

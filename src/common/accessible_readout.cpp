@@ -1,16 +1,7 @@
 #include "common/accessible_readout.h"
 
+#include "common/accessible_factory.h"
 #include "common/readout.h"
-
-namespace {
-
-QAccessibleInterface* ReadoutFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String("CReadout")) return nullptr;
-    auto* readout = qobject_cast<CReadout*>(object);
-    return readout ? new CAccessibleReadout(readout) : nullptr;
-}
-
-}  // namespace
 
 CAccessibleReadout::CAccessibleReadout(CReadout* readout)
     : QAccessibleWidget(readout, QAccessible::StaticText) {}
@@ -21,4 +12,6 @@ QString CAccessibleReadout::text(QAccessible::Text t) const {
     return QAccessibleWidget::text(t);
 }
 
-void CAccessibleReadout::Install() { QAccessible::installFactory(ReadoutFactory); }
+void CAccessibleReadout::Install() {
+    QAccessible::installFactory(AccessibleFactory<CReadout, CAccessibleReadout>);
+}

@@ -91,10 +91,11 @@ TEST_F(AccessibilityTest, NamesAndRolesAreTheLabelsAndTextsShown) {
         Role role;
         std::string name;
         std::string value;
+        std::string label = "";  // the label the tree relates to it
     };
     const std::vector<NodeCase> cases = {
         {kIdmMainPanel, Pan1DlgIds::kScanList, QAccessible::EditableText,
-         "Enter scan list channels:", ""},
+         "Enter scan list channels:", "", "Enter scan list channels:"},
         {kIdmMainPanel, Pan1DlgIds::kBase, QAccessible::EditableText,
          "Enter CVT base channel (10 - 502):", "10"},
         {kIdmMainPanel, Pan1DlgIds::kCommand, QAccessible::EditableText, "Enter command:", ""},
@@ -104,10 +105,12 @@ TEST_F(AccessibilityTest, NamesAndRolesAreTheLabelsAndTextsShown) {
          "Trevalk K5830 Remote Channel Multi-function DAC", ""},
         {kIdmMainPanel, Pan1DlgIds::kCvtCaption, QAccessible::StaticText,
          "CVT for channels 10-19:", ""},
-        {kIdmMainPanel, Pan1DlgIds::kResponse, QAccessible::StaticText, "", ""},
+        {kIdmMainPanel, Pan1DlgIds::kResponse, QAccessible::StaticText, "", "", "Response:"},
+        {kIdmMainPanel, Pan1DlgIds::kActiveLamp, QAccessible::Button, "Active", "", "Active"},
         {kIdmStatus, StatDlgIds::kReadErrorQueue, QAccessible::Button, "Read Error Queue", ""},
         {kIdmStatus, StatDlgIds::kReadStatus, QAccessible::Button, "Read Staus", ""},
-        {kIdmStatus, StatDlgIds::kStatusByte, QAccessible::StaticText, "0", ""},
+        {kIdmStatus, StatDlgIds::kStatusByte, QAccessible::StaticText, "0", "", "Status Byte"},
+        {kIdmStatus, StatDlgIds::kBitSetup, QAccessible::StaticText, "0", "", "Setup"},
         {kIdmTrigger, TrigDlgIds::kTitle, QAccessible::StaticText, "Trigger/Arm Panel", ""},
         {kIdmTrigger, TrigDlgIds::kTrigSourceFrame, QAccessible::Dial, "Trig Source", "HOLD"},
         {kIdmTrigger, TrigDlgIds::kTrigLineFrame, QAccessible::Slider, "Trig TTLT Src", "TTLT 0"},
@@ -150,6 +153,11 @@ TEST_F(AccessibilityTest, NamesAndRolesAreTheLabelsAndTextsShown) {
         EXPECT_EQ(RoleName(node->role), RoleName(c.role));
         EXPECT_EQ(node->name, c.name);
         if (!c.value.empty()) EXPECT_EQ(node->value, c.value);
+        if (c.label.empty()) continue;
+        bool labelled = false;
+        for (const auto& relation : node->iface->relations(QAccessible::Label))
+            labelled |= relation.first->text(QAccessible::Name).toStdString() == c.label;
+        EXPECT_TRUE(labelled) << c.label;
     }
 }
 
@@ -340,11 +348,6 @@ TEST_F(AccessibilityTest, TheResponseReadsAsShown) {
     Enter(Pan1DlgIds::kCommand, "*IDN?");
     QAccessibleInterface* response = Of(Pan1DlgIds::kResponse);
     EXPECT_EQ(response->text(QAccessible::Name).toStdString(), "TREVALK,K5830,0,A.01");
-    // The label is the response's label in the tree.
-    bool labelled = false;
-    for (const auto& relation : response->relations(QAccessible::Label))
-        labelled |= relation.first->text(QAccessible::Name) == "Response:";
-    EXPECT_TRUE(labelled);
 }
 
 TEST_F(AccessibilityTest, TheActionOfARadioButtonOrCheckBoxIsAClick) {

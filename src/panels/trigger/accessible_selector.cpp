@@ -1,15 +1,10 @@
 #include "panels/trigger/accessible_selector.h"
 
+#include "common/accessible_factory.h"
 #include "panels/trigger/drawn_selector.h"
 #include "panels/trigger/slide_switch.h"
 
 namespace {
-
-QAccessibleInterface* SelectorFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String("CDrawnSelector")) return nullptr;
-    auto* selector = qobject_cast<CDrawnSelector*>(object);
-    return selector ? new CAccessibleSelector(selector) : nullptr;
-}
 
 QString Text(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
 
@@ -19,7 +14,9 @@ CAccessibleSelector::CAccessibleSelector(CDrawnSelector* selector)
     : QAccessibleWidget(selector, qobject_cast<CSlideSwitch*>(selector) ? QAccessible::Slider
                                                                         : QAccessible::Dial) {}
 
-void CAccessibleSelector::Install() { QAccessible::installFactory(SelectorFactory); }
+void CAccessibleSelector::Install() {
+    QAccessible::installFactory(AccessibleFactory<CDrawnSelector, CAccessibleSelector>);
+}
 
 CDrawnSelector* CAccessibleSelector::Selector() const {
     return static_cast<CDrawnSelector*>(widget());
