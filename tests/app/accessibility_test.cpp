@@ -10,6 +10,7 @@
 
 #include "accessible_tree.h"
 #include "app/panel_table.h"
+#include "app/select_instr_dlg.h"
 #include "app_fixture.h"
 #include "instrument/emul_instr_obj.h"
 #include "panels/measure/pan1_obj.h"
@@ -37,6 +38,13 @@ bool Operated(Role role) {
                                          QAccessible::Dial,         QAccessible::SpinBox,
                                          QAccessible::Table,        QAccessible::List};
     return roles.count(role) > 0;
+}
+
+// Whether the tree relates a label with this text to iface.
+bool LabelledBy(QAccessibleInterface* iface, const std::string& label) {
+    for (const auto& relation : iface->relations(QAccessible::Label))
+        if (relation.first->text(QAccessible::Name).toStdString() == label) return true;
+    return false;
 }
 
 class AccessibilityTest : public AppFixture {
@@ -123,7 +131,8 @@ TEST_F(AccessibilityTest, NamesAndRolesAreTheLabelsAndTextsShown) {
         {kIdmTrigger, TrigDlgIds::kInfinity, QAccessible::Button, "Infinity", ""},
         {kIdmScpMap, ConfDlgIds::kHeading, QAccessible::StaticText,
          "Signal Conditioning Plug-on map", ""},
-        {kIdmInputOutput, IoDlgIds::kGain, QAccessible::ComboBox, ":GAIN:", ""},
+        // A list's name is its text on this desktop; a reader finds the label by relation.
+        {kIdmInputOutput, IoDlgIds::kGain, QAccessible::ComboBox, ":GAIN:", "", ":GAIN:"},
         {kIdmInputOutput, IoDlgIds::kLowWagner, QAccessible::RadioButton, "WAGNER", ""},
         {kIdmInputOutput, ChanSelDlgIds::CheckBoxId(0), QAccessible::CheckBox, "Ch: 100", ""},
         {kIdmInputOutput, ChanSelDlgIds::kMultiple, QAccessible::RadioButton, "Multiple channels",
@@ -154,10 +163,7 @@ TEST_F(AccessibilityTest, NamesAndRolesAreTheLabelsAndTextsShown) {
         EXPECT_EQ(node->name, c.name);
         if (!c.value.empty()) EXPECT_EQ(node->value, c.value);
         if (c.label.empty()) continue;
-        bool labelled = false;
-        for (const auto& relation : node->iface->relations(QAccessible::Label))
-            labelled |= relation.first->text(QAccessible::Name).toStdString() == c.label;
-        EXPECT_TRUE(labelled) << c.label;
+        EXPECT_TRUE(LabelledBy(node->iface, c.label)) << c.label;
     }
 }
 
@@ -410,6 +416,16 @@ TEST_F(AccessibilityTest, TheActionOfARadioButtonOrCheckBoxIsAClick) {
         EXPECT_EQ(Control<QAbstractButton>(c.id)->isChecked(), c.checked);
         EXPECT_EQ(static_cast<bool>(iface->state().checked), c.checked);
     }
+}
+
+TEST(AccessibleSelectInstrument, TheListIsLabelledByItsLabel) {
+    CSelectInstrDlg dlg(nullptr, {"VXI0::1::INSTR", "VXI0::2::INSTR"});
+    const std::vector<AccessibleNode> tree = AccessibleTree(&dlg);
+    const AccessibleNode* list = FindNode(tree, Id(SelectInstrDlgIds::kInstrList));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(RoleName(list->role), RoleName(QAccessible::ComboBox));
+    EXPECT_EQ(list->value, "VXI0::1::INSTR");
+    EXPECT_TRUE(LabelledBy(list->iface, "Instrument:"));
 }
 
 }  // namespace
