@@ -98,7 +98,7 @@ void CPan1Dlg::BuildControls() {
     // Instrument line: sunken grey frame with address, slot and the lamp.
     instrFrame_ = PlaceReadout(new CReadout(grey, black, shadow, highlight, 1),
                                Pan1DlgIds::kInstrFrame, 4, 54, 252, 22);
-    // Each label is its box's buddy: a screen reader names the box by it.
+    // Each label is its box's buddy: the accessibility tree relates the two.
     QLabel* instrLabel = Label("Instrument:", 9, 61, 40, 8, Pan1DlgIds::kInstrLabel);
     address_ = AddValueBox(Pan1DlgIds::kAddress, 50, 58, 110, 14);
     instrLabel->setBuddy(address_);

@@ -50,7 +50,7 @@ void CStatDlg::BuildControls() {
     Label("Error", 10, 31, 28, 8);
     auto* readErrors = Place(new QPushButton("Read Error Queue", this), StatDlgIds::kReadErrorQueue,
                              40, 28, 72, 14);
-    // Each label is its box's buddy: a screen reader relates the two.
+    // Each label is its box's buddy: the accessibility tree relates the two.
     QLabel* number = Label("Number", 122, 31, 28, 8);
     errorNumber_ = AddValueBox(StatDlgIds::kErrorNumber, 152, 28, 40, 14);
     number->setBuddy(errorNumber_);
