@@ -13,6 +13,7 @@
 #include "app/panel.h"
 #include "app/panel_table.h"
 #include "app/select_instr_dlg.h"
+#include "common/accessible_check_button.h"
 #include "instrument/discovery.h"
 #include "instrument/report_instr_status.h"
 #include "platform/message_box.h"
@@ -49,6 +50,8 @@ CSfpApp::CSfpApp(int& argc, char** argv)
     // The toolkit takes the desktop's locale; numbers in instrument texts and
     // in the driver library always use a decimal point.
     std::setlocale(LC_NUMERIC, "C");
+    // After the toolkit's own interfaces, so these take precedence.
+    CAccessibleCheckButton::Install();
 }
 
 CSfpApp::~CSfpApp() {

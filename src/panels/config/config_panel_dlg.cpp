@@ -159,6 +159,8 @@ QComboBox* CConfigPanelDlg::AddList(QWidget* parent, const char* label, int labe
         // An item is chosen from the list, not by typing its text: leaving
         // the field or pressing Enter must not pick the item it matches.
         QObject::disconnect(list->lineEdit(), &QLineEdit::editingFinished, list, nullptr);
+        // The list's own field, where the value is typed, goes by the label too.
+        list->lineEdit()->setAccessibleName(QString::fromLatin1(label).remove(QLatin1Char('&')));
     }
     list->setCurrentIndex(-1);
     list->setMaxVisibleItems(16);
