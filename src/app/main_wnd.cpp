@@ -13,6 +13,7 @@
 #include <chrono>
 
 #include "app/about_dlg.h"
+#include "app/data_menu.h"
 #include "app/guarded_call.h"
 #include "app/normal_cursor_scope.h"
 #include "app/object_conversion.h"
@@ -125,6 +126,8 @@ void CMainWnd::BuildMenu() {
     AddCommand(system, "&Close", kIdmClose);
     QMenu* panels = bar->addMenu("&Panels");
     for (const PanelRow& row : PanelTable()) AddCommand(panels, row.menuText, row.command);
+    QMenu* data = bar->addMenu("&Data");
+    for (const DataRow& row : DataTable()) AddCommand(data, row.menuText, row.command);
     QMenu* help = bar->addMenu("&Help");
     AddCommand(help, "&Help Contents", kIdmHelpContents);
     help->addSeparator();
@@ -296,6 +299,10 @@ void CMainWnd::OnCommand(int id) {
             OnAbout();
             return;
         default:
+            if (const DataRow* row = FindDataRow(id)) {
+                row->run();
+                return;
+            }
             OnPanelCommand(id);
             return;
     }
@@ -435,6 +442,7 @@ void CMainWnd::PrepareToClose() {
     FinishSelfTestWorker();
     StopTickTimer();
     if (helpViewer_) delete helpViewer_;
+    CloseDataWindows();
     CSfpApp* app = App();
     // The panel dialogs go first, while this window is still whole.
     if (app && app->currentPanel) app->currentPanel->Close();
