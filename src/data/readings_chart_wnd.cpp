@@ -21,23 +21,15 @@
 #include <limits>
 
 #include "common/chan_list.h"
+#include "data/named_control.h"
 #include "data/readings_csv.h"
 #include "data/save_whole_file.h"
 #include "panels/measure/pan1_obj.h"
-#include "platform/message_box.h"
-#include "platform/qt_file_chooser.h"
 #include "resources/data_ids.h"
 
 namespace {
 
 constexpr int kElementRole = Qt::UserRole;
-
-template <typename T>
-T* Named(T* widget, int id, const QString& accessibleName) {
-    widget->setObjectName(QString::number(id));
-    widget->setAccessibleName(accessibleName);
-    return widget;
-}
 
 bool IsChannel(int number) { return number >= 100 && number <= 163; }
 
@@ -53,8 +45,8 @@ CReadingsChartWnd::CReadingsChartWnd(CPan1Obj* panel) : QWidget(nullptr), panel_
     channels_->setMaximumWidth(190);
     pause_ = Named(new QPushButton("&Pause", this), ReadingsChartWndIds::kPause, "Pause");
     pause_->setCheckable(true);
-    auto* save =
-        Named(new QPushButton("Save &Image...", this), ReadingsChartWndIds::kSaveImage, "Save Image");
+    auto* save = Named(new QPushButton("Save &Image...", this), ReadingsChartWndIds::kSaveImage,
+                       "Save Image");
 
     chart_ = new QChart;
     chart_->legend()->setVisible(true);
@@ -110,9 +102,9 @@ void CReadingsChartWnd::OnReadingsShown() {
     const CPan1Obj::ReadingsRecord record = panel_->GetReadingsRecord();
     if (!record.read) return;
     ReadingSample sample;
-    sample.msecs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                       record.readAt.time_since_epoch())
-                       .count();
+    sample.msecs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(record.readAt.time_since_epoch())
+            .count();
     sample.base = record.base;
     sample.values.assign(record.values.begin(), record.values.end());
     AddSample(sample);
@@ -146,8 +138,8 @@ void CReadingsChartWnd::RefreshChannels(const std::string& scanList) {
         const int channel = set.entries[i];
         if (!IsChannel(channel)) continue;
         const int element = kFirstCvtElement + i;
-        auto* item = new QListWidgetItem(QStringLiteral("%1 (CVT %2)").arg(channel).arg(element),
-                                         channels_);
+        auto* item =
+            new QListWidgetItem(QStringLiteral("%1 (CVT %2)").arg(channel).arg(element), channels_);
         item->setData(kElementRole, element);
         item->setData(Qt::UserRole + 1, channel);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -235,8 +227,8 @@ void CReadingsChartWnd::DropOldPoints(int64_t newest) {
 
 void CReadingsChartWnd::UpdateAxes() {
     const auto& samples = history_.Samples();
-    const int64_t newest = samples.empty() ? QDateTime::currentMSecsSinceEpoch()
-                                           : samples.back().msecs;
+    const int64_t newest =
+        samples.empty() ? QDateTime::currentMSecsSinceEpoch() : samples.back().msecs;
     timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(newest - CReadingHistory::kKeptMsecs),
                         QDateTime::fromMSecsSinceEpoch(newest));
     double low = std::numeric_limits<double>::infinity();
@@ -271,16 +263,8 @@ void CReadingsChartWnd::SetPaused(bool paused) {
 }
 
 void CReadingsChartWnd::SaveImage() {
-    FileRequest request;
-    request.kind = FileChoice::Save;
-    request.title = QStringLiteral("Save Image");
-    request.filter = QStringLiteral("PNG images (*.png)");
-    const QString chosen = ChooseFile(this, request);
-    if (chosen.isEmpty()) return;
-    const QString path = WithDefaultExtension(chosen, QStringLiteral("png"));
     const QPixmap image = view_->grab();
-    const QString failure =
-        SaveWholeFile(path, [&image](QIODevice* device) { return image.save(device, "PNG"); });
-    if (!failure.isEmpty())
-        ShowMessage(SaveFailedMessage(QStringLiteral("The chart image"), path, failure));
+    SaveChosenFile(this, QStringLiteral("Save Image"), QStringLiteral("PNG images (*.png)"),
+                   QStringLiteral("png"), QStringLiteral("The chart image"),
+                   [&image](QIODevice* device) { return image.save(device, "PNG"); });
 }

@@ -53,8 +53,7 @@ QVariant CReadingsTableModel::data(const QModelIndex& index, int role) const {
     return value ? QString::number(*value, 'g', 6) : QString();
 }
 
-QVariant CReadingsTableModel::headerData(int section, Qt::Orientation orientation,
-                                         int role) const {
+QVariant CReadingsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return QVariant();
     if (orientation == Qt::Vertical) return section + 1;
     if (section == 0) return QStringLiteral("Time");

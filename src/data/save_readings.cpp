@@ -1,6 +1,7 @@
 #include "data/save_readings.h"
 
 #include <QDateTime>
+#include <QIODevice>
 
 #include <chrono>
 
@@ -8,8 +9,6 @@
 #include "data/save_whole_file.h"
 #include "panels/measure/fifo_obj.h"
 #include "panels/measure/pan1_obj.h"
-#include "platform/message_box.h"
-#include "platform/qt_file_chooser.h"
 
 ReadingsCsvData CurrentReadings() {
     ReadingsCsvData data;
@@ -35,16 +34,10 @@ ReadingsCsvData CurrentReadings() {
 }
 
 void SaveReadings(QWidget* parent) {
-    FileRequest request;
-    request.kind = FileChoice::Save;
-    request.title = QStringLiteral("Save Readings");
-    request.filter = QStringLiteral("CSV files (*.csv)");
-    const QString chosen = ChooseFile(parent, request);
-    if (chosen.isEmpty()) return;
-    const QString path = WithDefaultExtension(chosen, QStringLiteral("csv"));
-    const std::string text = FormatReadingsCsv(CurrentReadings());
-    const QString failure =
-        SaveWholeFile(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-    if (!failure.isEmpty())
-        ShowMessage(SaveFailedMessage(QStringLiteral("The readings"), path, failure));
+    SaveChosenFile(parent, QStringLiteral("Save Readings"), QStringLiteral("CSV files (*.csv)"),
+                   QStringLiteral("csv"), QStringLiteral("The readings"), [](QIODevice* device) {
+                       const std::string text = FormatReadingsCsv(CurrentReadings());
+                       const auto size = static_cast<qint64>(text.size());
+                       return device->write(text.data(), size) == size;
+                   });
 }

@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "platform/message_box.h"
+#include "platform/qt_file_chooser.h"
+
 QString SaveWholeFile(const QString& path, const std::function<bool(QIODevice*)>& write) {
     QSaveFile file(path);
     // Never written in place: a failure must not leave half a file.
@@ -18,9 +21,8 @@ QString SaveWholeFile(const QString& path, const std::function<bool(QIODevice*)>
 }
 
 QString SaveWholeFile(const QString& path, const QByteArray& bytes) {
-    return SaveWholeFile(path, [&bytes](QIODevice* device) {
-        return device->write(bytes) == bytes.size();
-    });
+    return SaveWholeFile(
+        path, [&bytes](QIODevice* device) { return device->write(bytes) == bytes.size(); });
 }
 
 QString WithDefaultExtension(const QString& path, const QString& extension) {
@@ -31,4 +33,18 @@ std::string SaveFailedMessage(const QString& what, const QString& path, const QS
     return QStringLiteral("%1 could not be saved to %2: %3. Nothing was written.")
         .arg(what, path, reason)
         .toStdString();
+}
+
+void SaveChosenFile(QWidget* parent, const QString& title, const QString& filter,
+                    const QString& extension, const QString& what,
+                    const std::function<bool(QIODevice*)>& write) {
+    FileRequest request;
+    request.kind = FileChoice::Save;
+    request.title = title;
+    request.filter = filter;
+    const QString chosen = ChooseFile(parent, request);
+    if (chosen.isEmpty()) return;
+    const QString path = WithDefaultExtension(chosen, extension);
+    const QString failure = SaveWholeFile(path, write);
+    if (!failure.isEmpty()) ShowMessage(SaveFailedMessage(what, path, failure));
 }

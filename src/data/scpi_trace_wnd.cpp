@@ -15,22 +15,10 @@
 
 #include <algorithm>
 
+#include "data/named_control.h"
 #include "data/save_whole_file.h"
 #include "instrument/instr_obj.h"
-#include "platform/message_box.h"
-#include "platform/qt_file_chooser.h"
 #include "resources/data_ids.h"
-
-namespace {
-
-template <typename T>
-T* Named(T* widget, int id, const QString& accessibleName) {
-    widget->setObjectName(QString::number(id));
-    widget->setAccessibleName(accessibleName);
-    return widget;
-}
-
-}  // namespace
 
 CScpiTraceWnd::CScpiTraceWnd(CInstrObj* instrument)
     : QWidget(nullptr), instrument_(instrument), sink_(std::make_unique<CTraceSink>()) {
@@ -126,19 +114,14 @@ void CScpiTraceWnd::CopySelected() {
 }
 
 void CScpiTraceWnd::SaveShown() {
-    FileRequest request;
-    request.kind = FileChoice::Save;
-    request.title = QStringLiteral("Save SCPI Trace");
-    request.filter = QStringLiteral("Text files (*.txt)");
-    const QString chosen = ChooseFile(this, request);
-    if (chosen.isEmpty()) return;
-    const QString path = WithDefaultExtension(chosen, QStringLiteral("txt"));
-    QByteArray bytes;
-    for (int row = 0; row < lines_->rowCount(); ++row)
-        bytes.append(lines_->ShownLine(row).toLatin1()).append('\n');
-    const QString failure = SaveWholeFile(path, bytes);
-    if (!failure.isEmpty())
-        ShowMessage(SaveFailedMessage(QStringLiteral("The trace"), path, failure));
+    SaveChosenFile(this, QStringLiteral("Save SCPI Trace"), QStringLiteral("Text files (*.txt)"),
+                   QStringLiteral("txt"), QStringLiteral("The trace"), [this](QIODevice* device) {
+                       for (int row = 0; row < lines_->rowCount(); ++row) {
+                           const QByteArray line = lines_->ShownLine(row).toLatin1() + '\n';
+                           if (device->write(line) != line.size()) return false;
+                       }
+                       return true;
+                   });
 }
 
 void CScpiTraceWnd::SetPaused(bool paused) {

@@ -38,8 +38,9 @@ void CTraceLines::Append(const std::vector<std::string>& lines) {
     std::vector<Line> fresh;
     fresh.reserve(adding);
     for (size_t i = skip; i < lines.size(); ++i)
-        fresh.push_back({nextSerial_++, QString::fromLatin1(lines[i].data(),
-                                                            static_cast<qsizetype>(lines[i].size()))});
+        fresh.push_back(
+            {nextSerial_++,
+             QString::fromLatin1(lines[i].data(), static_cast<qsizetype>(lines[i].size()))});
     if (Filtered()) {
         std::vector<const Line*> matching;
         for (const Line& line : fresh)
