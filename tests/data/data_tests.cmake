@@ -20,3 +20,8 @@ k5830_add_test(data_scpi_trace_test
 target_sources(data_scpi_trace_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scpi_trace_test.cpp
 )
+
+k5830_add_test(data_menu_test LIBS k5830_app_kit MAIN app)
+target_sources(data_menu_test PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/data_menu_test.cpp
+)
