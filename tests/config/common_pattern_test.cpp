@@ -4,11 +4,16 @@
 // "Send All", Synchronize is unavailable while the panel is shown.
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWheelEvent>
 
 #include <string>
+#include <vector>
+
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "config_fixture.h"
@@ -102,6 +107,53 @@ TEST_F(CommonPatternTest, ValueControlsFollowTheSelectionAtTheNextTick) {
     ClickChannel(3);
     Wnd()->OnTick();
     enabled(false);
+}
+
+// A field that waits for a selection looks disabled, as its label does: the
+// operator sees why typing does nothing. Both look enabled again once a
+// channel is chosen.
+TEST_F(CommonPatternTest, DisabledFieldsAndTheirLabelsLookDisabled) {
+    // The colour inside an empty field, and the darkest pixel of a label.
+    auto inside = [](QWidget* field) {
+        const QImage image = field->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    auto darkest = [](QWidget* label) {
+        const QImage image = label->grab().toImage();
+        int dark = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark = std::min(dark, qGray(image.pixel(x, y)));
+        return dark;
+    };
+    Start();
+    for (int menu : {kIdmInputOutput, kIdmSense, kIdmSourceCalMisc}) {
+        SCOPED_TRACE(menu);
+        ASSERT_NE(Show(menu), nullptr);
+        Ticks();
+        std::vector<std::pair<QLabel*, QLineEdit*>> waiting;
+        for (QLabel* label : Dlg()->findChildren<QLabel*>()) {
+            QWidget* buddy = label->buddy();
+            if (auto* list = qobject_cast<QComboBox*>(buddy)) buddy = list->lineEdit();
+            auto* field = qobject_cast<QLineEdit*>(buddy);
+            if (field && !field->isEnabled()) waiting.emplace_back(label, field);
+        }
+        ASSERT_FALSE(waiting.empty());
+        for (const auto& [label, field] : waiting) {
+            const std::string name = label->text().toStdString();
+            EXPECT_EQ(inside(field), QColor(192, 192, 192)) << name;
+            EXPECT_GE(darkest(label), 100) << name;
+        }
+        ClickChannel(0);
+        Ticks();
+        for (const auto& [label, field] : waiting) {
+            const std::string name = label->text().toStdString();
+            ASSERT_TRUE(field->isEnabled()) << name;
+            EXPECT_EQ(inside(field), QColor(Qt::white)) << name;
+            EXPECT_LE(darkest(label), 40) << name;
+        }
+        ClickChannel(0);
+        Ticks();
+    }
 }
 
 TEST_F(CommonPatternTest, ARefusedCommandIsClearedAndLeftOutOfSendAll) {

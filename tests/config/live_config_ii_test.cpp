@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/progress_wait_dlg.h"
 #include "live_config_fixture.h"
@@ -88,6 +89,68 @@ TEST_F(LiveConfigIiTest, SourceSendsReachTheSimulator) {
     EXPECT_FALSE(Control<QLineEdit>(kThresholdResult)->text().isEmpty());
     EXPECT_EQ(Messages(), Lines{});
     ExpectNoErrors();
+}
+
+// The panels' own examples of values with units: what the panels send, and
+// the texts "Send All" passes on as typed, are taken and read back scaled.
+TEST_F(LiveConfigIiTest, ValuesWithUnitsAreTakenAsThePanelsSendThem) {
+    using namespace SourDlgIds;
+    StartQuick();
+    const struct {
+        int menu;
+        std::function<void()> type;
+        Lines sent;
+        const char* query;
+        const char* reply;
+    } rows[] = {
+        {kIdmInputOutput,
+         [&] { TypeEnter(IoDlgIds::kFilterFreq, "2 kHz"); },
+         {"INP:FILT:LPAS:FREQ 2e+03,(@100,101)"},
+         "INP:FILT:FREQ? (@100)",
+         "2000"},
+        {kIdmSense,
+         [&] { Enter(SensDlgIds::kRefTemp, "25 cel"); },
+         {"SENS:REF:TEMP 25 cel"},
+         "SENS:REF:TEMP?",
+         "25"},
+        {kIdmSourceCalMisc,
+         [&] { Enter(kPulsePeriod, "100 us"); },
+         {"SOUR:PULS:PER 0.0001,(@100,101)"},
+         "SOUR:PULS:PER? (@101)",
+         "0.0001"},
+        {kIdmSourceCalMisc,
+         [&] { Enter(kPulseWidth, "7.8125 ms"); },
+         {"SOUR:PULS:WID 0.0078125,(@100,101)"},
+         "SOUR:PULS:WID? (@100)",
+         "0.0078125"},
+        {kIdmSourceCalMisc,
+         [&] { Enter(kSampleTimer, "16 ms"); },
+         {"SAMP:TIM 0.016"},
+         "SAMP:TIM?",
+         "0.016"},
+        // "Send All" sends the saved texts with their units.
+        {kIdmSourceCalMisc,
+         [&] { Click(ConfigPanelDlgIds::kSendAll); },
+         {"SOUR:PULS:PER 100 us,(@100,101)", "SOUR:PULS:WID 7.8125 ms,(@100,101)",
+          "SAMP:TIM 16 ms"},
+         "SOUR:PULS:PER? (@100)",
+         "0.0001"},
+    };
+    int shown = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sent.front());
+        if (row.menu != shown) {
+            ASSERT_NE(Show(row.menu), nullptr);
+            SelectTwo();
+            shown = row.menu;
+        }
+        const size_t mark = Mark();
+        row.type();
+        EXPECT_EQ(LoggedSince(mark), row.sent);
+        ExpectNoErrors();
+        EXPECT_STREQ(live->QueryString(row.query), row.reply);
+    }
+    EXPECT_EQ(Messages(), Lines{});
 }
 
 TEST_F(LiveConfigIiTest, TareAndSelfCalibrationRunAgainstTheSimulator) {

@@ -49,7 +49,7 @@ protected:
         return fresh;
     }
 
-    LiveStack stack_{{"--cal-time", "50", "--test-time", "50"}};
+    LiveStack stack_{{"--cal-time", "50", "--test-time", "50", "--faults"}};
     std::unique_ptr<CDrvInstrObj> instr_;
     size_t seen_ = 0;
 };
@@ -209,7 +209,7 @@ TEST_F(DrvInstrStackTest, CommandTextsArriveExactly) {
         {[](CDrvInstrObj& i) { i.SetSourceFunction("140", "SQU"); }, {"SOUR:FUNC:SQU (@140)"}},
         {[](CDrvInstrObj& i) { i.SetSourceFm("140", "ON"); }, {"SOUR:FM ON,(@140)"}},
         {[](CDrvInstrObj& i) { i.SetSourcePulm("140", "OFF"); }, {"SOUR:PULM OFF,(@140)"}},
-        {[](CDrvInstrObj& i) { i.SetPulsePeriod("140", "0.01"); }, {"SOUR:PULS:PER 0.01,(@140)"}},
+        {[](CDrvInstrObj& i) { i.SetPulsePeriod("140", "0.002"); }, {"SOUR:PULS:PER 0.002,(@140)"}},
         {[](CDrvInstrObj& i) { i.SetPulseWidth("140", "0.005"); }, {"SOUR:PULS:WID 0.005,(@140)"}},
         {[&buf, &buf2](CDrvInstrObj& i) { i.RevisionQuery(buf, buf2); }, {"*IDN?"}},
     };

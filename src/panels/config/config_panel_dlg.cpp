@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/chan_sel_dlg.h"
@@ -62,6 +63,11 @@ void CConfigPanelDlg::UpdateStep() {
     if (enabled != controlsEnabled_) {
         controlsEnabled_ = enabled;
         for (QWidget* control : selectionControls_) control->setEnabled(enabled);
+        // A field's label greys with it: the operator sees why typing does
+        // nothing.
+        for (QLabel* label : findChildren<QLabel*>())
+            if (std::count(selectionControls_.begin(), selectionControls_.end(), label->buddy()))
+                label->setEnabled(enabled);
     }
     SelectionCounted(count);
 
@@ -153,6 +159,8 @@ QComboBox* CConfigPanelDlg::AddList(QWidget* parent, const char* label, int labe
         // An item is chosen from the list, not by typing its text: leaving
         // the field or pressing Enter must not pick the item it matches.
         QObject::disconnect(list->lineEdit(), &QLineEdit::editingFinished, list, nullptr);
+        // The list's own field, where the value is typed, goes by the label too.
+        list->lineEdit()->setAccessibleName(QString::fromLatin1(label).remove(QLatin1Char('&')));
     }
     list->setCurrentIndex(-1);
     list->setMaxVisibleItems(16);

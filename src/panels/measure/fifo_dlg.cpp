@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/accessible_grid.h"
 #include "common/cell_grid.h"
 #include "common/panel_color.h"
 #include "common/readout.h"
@@ -55,6 +56,9 @@ CFifoDlg::CFifoDlg(CFifoObj* panel, QWidget* parent)
                       TitleFont::System);
     caption_ = blueBox(FifoDlgIds::kCaption, 4, 24, 252, 12);
     // The grid lies under the caption; its height follows the font (paintEvent).
+    gridCells_ = new CAccessibleGrid(
+        this, kRows, kColumns,
+        [this](int row, int column) { return CellText(kColumns * row + column); }, caption_);
 
     QLabel* prompt = Label("Enter &first reading to display:", 4, 93, 110, 8);
     firstEdit_ = Place(new QLineEdit(this), FifoDlgIds::kFirstShown, 116, 91, 40, 12);
@@ -70,6 +74,9 @@ CFifoDlg::CFifoDlg(CFifoObj* panel, QWidget* parent)
 }
 
 void CFifoDlg::OnInitDialog() {
+    // The window takes the panel's size, or a smaller panel shown before cuts
+    // off its last column and counts. Synchronize stays as it was.
+    FitClientTo();
     firstEdit_->setText(QString::number(panel_->firstShown));
     SetCaption(panel_->firstShown);
     readCount_->SetText(Filled(kReadCountString, panel_->readCount));
@@ -191,6 +198,7 @@ void CFifoDlg::paintEvent(QPaintEvent*) {
         gridRect_ = QRect(c.left(), bottom + 2, c.width(), 4 * h + 20);
     }
     PaintGrid(painter);
+    gridCells_->Drawn(gridRect_);
 }
 
 void CFifoDlg::PaintGrid(QPainter& painter) {
