@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace {
 constexpr const char* kClearPrefix = "&DCL";
@@ -63,7 +64,7 @@ bool ClientConnection::TakeMessages() {
                                                           : message.find('?') != std::string::npos;
         if (kind == LineFramer::Result::kTooLong) message.clear();
         queuedBytes_ += message.size() + 1;
-        queued_.push_back(Incoming{kind, message, query});
+        queued_.push_back(Incoming{kind, std::move(message), query});
     }
 }
 
@@ -81,6 +82,15 @@ bool ClientConnection::Emit(const std::string& bytes) {
     if (!bytes.empty()) lineOpen_ = bytes.back() != '\n';
     output_ += bytes;
     return output_.size() - sent_ <= kMaxOutput;
+}
+
+// A reply to an empty output becomes the output as it is, without a copy.
+bool ClientConnection::Emit(std::string&& bytes) {
+    if (!output_.empty()) return Emit(bytes);
+    if (!bytes.empty()) lineOpen_ = bytes.back() != '\n';
+    output_.swap(bytes);
+    sent_ = 0;
+    return output_.size() <= kMaxOutput;
 }
 
 bool ClientConnection::ApplyFault(ReplyFault fault, std::string* reply, Clock::time_point now) {
@@ -139,7 +149,11 @@ bool ClientConnection::Process(Clock::time_point now) {
             result.busyMs +
             (result.hasResponse ? model_->options.replyDelayMs + board.DelayMs(faults_) : 0);
         const bool silent = model_->options.silent || board.Silent(faults_);
-        std::string reply = result.hasResponse && !silent ? result.response + "\n" : "";
+        std::string reply;
+        if (result.hasResponse && !silent) {
+            reply = std::move(result.response);
+            reply += '\n';
+        }
         if (!reply.empty() && !ApplyFault(model_->faultBoard.TakeFault(faults_), &reply, now))
             return false;
         if (endless_) return true;
@@ -148,7 +162,7 @@ bool ClientConnection::Process(Clock::time_point now) {
             busyUntil_ = now + std::chrono::milliseconds(waitMs);
             holding_ = !reply.empty();
             heldReply_ = std::move(reply);
-        } else if (!Emit(reply)) {
+        } else if (!Emit(std::move(reply))) {
             return false;
         }
     }

@@ -73,6 +73,7 @@ private:
     // The reply a "SIM:REPL" fault makes of reply; false: close instead.
     bool ApplyFault(ReplyFault fault, std::string* reply, Clock::time_point now);
     bool Emit(const std::string& bytes);  // false past kMaxOutput
+    bool Emit(std::string&& bytes);
 
     int fd_;
     InstrumentModel* model_;
