@@ -4,13 +4,14 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,12 +38,21 @@ CScpiTraceWnd::CScpiTraceWnd(CInstrObj* instrument)
     auto* save = Named(new QPushButton("&Save...", this), ScpiTraceWndIds::kSave, "Save");
 
     auto* linesLabel = new QLabel("&Exchanges, newest at the bottom:", this);
-    view_ = Named(new QListView(this), ScpiTraceWndIds::kLines, "SCPI exchanges");
+    view_ = Named(new QTableView(this), ScpiTraceWndIds::kLines, "SCPI exchanges");
     view_->setModel(lines_);
-    view_->setUniformItemSizes(true);  // only the visible rows are laid out
+    // Rows of one fixed height: a batch costs the view its new rows only (a
+    // list view lays out all hundred thousand again).
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->hide();
+    view_->horizontalHeader()->hide();
+    view_->horizontalHeader()->setStretchLastSection(true);
+    view_->setShowGrid(false);
+    view_->setWordWrap(false);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 2);
     linesLabel->setBuddy(view_);
 
     auto* tools = new QHBoxLayout;
@@ -94,7 +104,7 @@ void CScpiTraceWnd::TakeBatch() {
     // scrolled up to read.
     QScrollBar* bar = view_->verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
-    lines_->Append(batch);
+    lines_->Append(std::move(batch));
     if (atBottom) view_->scrollToBottom();
 }
 

@@ -15,7 +15,7 @@
 
 class CInstrObj;
 class QLineEdit;
-class QListView;
+class QTableView;
 class QPushButton;
 
 class CScpiTraceWnd : public QWidget {
@@ -53,7 +53,7 @@ private:
     bool attached_ = false;
     std::unique_ptr<CTraceSink> sink_;
     CTraceLines* lines_;
-    QListView* view_;
+    QTableView* view_;
     QLineEdit* filter_;
     QPushButton* pause_;
     QTimer batchTimer_;

@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -95,7 +95,7 @@ TEST_F(ScpiTraceTest, SelectedLinesAreCopiedAndShownLinesSaved) {
     CScpiTraceWnd* trace = OpenTrace();
     ASSERT_NE(trace, nullptr);
     trace->Lines()->Append(Numbered(1, 4));
-    auto* view = Child<QListView>(trace, ScpiTraceWndIds::kLines);
+    auto* view = Child<QTableView>(trace, ScpiTraceWndIds::kLines);
     ASSERT_NE(view, nullptr);
     auto* model = view->model();
     view->selectionModel()->select(model->index(3, 0), QItemSelectionModel::Select);
