@@ -34,16 +34,22 @@ ReadingSample Reading(int64_t n, int periodMs) {
     return sample;
 }
 
-void BM_AddReadingAndRepaint(benchmark::State& state) {
-    const int periodMs = static_cast<int>(state.range(0));
-    CReadingsChartWnd chart(nullptr);
+// Shows chart with eight channels charted and ten minutes of readings, one
+// each periodMs; returns the number of the next reading.
+int64_t FillChart(CReadingsChartWnd& chart, int periodMs) {
     chart.RefreshChannels("100:107");
     chart.SetCharted({100, 101, 102, 103, 104, 105, 106, 107});
     chart.show();
-    const int64_t full = CReadingHistory::kKeptMsecs / periodMs;
     int64_t n = 0;
-    for (; n <= full; ++n) chart.AddSample(Reading(n, periodMs));
+    for (; n <= CReadingHistory::kKeptMsecs / periodMs; ++n) chart.AddSample(Reading(n, periodMs));
     QApplication::processEvents();
+    return n;
+}
+
+void BM_AddReadingAndRepaint(benchmark::State& state) {
+    const int periodMs = static_cast<int>(state.range(0));
+    CReadingsChartWnd chart(nullptr);
+    int64_t n = FillChart(chart, periodMs);
     std::vector<double> wall, cpu;
     long unpainted = 0;
     for (auto _ : state) {
@@ -80,12 +86,7 @@ void BM_AddReadingAndRepaint(benchmark::State& state) {
 void BM_LinesOnly(benchmark::State& state) {
     const int periodMs = static_cast<int>(state.range(0));
     CReadingsChartWnd chart(nullptr);
-    chart.RefreshChannels("100:107");
-    chart.SetCharted({100, 101, 102, 103, 104, 105, 106, 107});
-    chart.show();
-    for (int64_t n = 0; n <= CReadingHistory::kKeptMsecs / periodMs; ++n)
-        chart.AddSample(Reading(n, periodMs));
-    QApplication::processEvents();
+    FillChart(chart, periodMs);
     QImage image(chart.ChartView()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
