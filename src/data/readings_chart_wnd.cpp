@@ -57,6 +57,7 @@ CReadingsChartWnd::CReadingsChartWnd(CPan1Obj* panel) : QWidget(nullptr), panel_
     timeAxis_ = new QDateTimeAxis(chart_);
     timeAxis_->setFormat("hh:mm:ss");
     timeAxis_->setTitleText("Time");
+    timeAxis_->setTickCount(8);  // a label each minute and a half of the ten and a half shown
     valueAxis_ = new QValueAxis(chart_);
     valueAxis_->setTitleText("Reading");
     chart_->addAxis(timeAxis_, Qt::AlignBottom);

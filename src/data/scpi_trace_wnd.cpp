@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/named_control.h"
 #include "data/save_whole_file.h"
@@ -45,7 +47,8 @@ CScpiTraceWnd::CScpiTraceWnd(CInstrObj* instrument)
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->verticalHeader()->hide();
     view_->horizontalHeader()->hide();
-    view_->horizontalHeader()->setStretchLastSection(true);
+    view_->setTextElideMode(Qt::ElideNone);
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     view_->setShowGrid(false);
     view_->setWordWrap(false);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -81,6 +84,8 @@ CScpiTraceWnd::CScpiTraceWnd(CInstrObj* instrument)
         lines_->Append(QString::fromLatin1(kEmulated));
     else if (!(attached_ = instrument_->SetTraceCallback(&CTraceSink::Receive, sink_.get())))
         lines_->Append(QString::fromLatin1(kNeedsOurDriver));
+    FitColumn();
+    connect(lines_, &QAbstractItemModel::rowsInserted, this, &CScpiTraceWnd::FitColumn);
     connect(&batchTimer_, &QTimer::timeout, this, &CScpiTraceWnd::TakeBatch);
     if (attached_) batchTimer_.start(kBatchPeriodMs);
 }
@@ -106,6 +111,16 @@ void CScpiTraceWnd::TakeBatch() {
     const bool atBottom = bar->value() == bar->maximum();
     lines_->Append(std::move(batch));
     if (atBottom) view_->scrollToBottom();
+}
+
+void CScpiTraceWnd::FitColumn() {
+    // Measured on a run of characters: a glyph's advance may have a fraction.
+    const QFontMetricsF metrics(view_->font());
+    const double glyph = std::max(metrics.maxWidth(),
+                                  metrics.horizontalAdvance(QString(100, QLatin1Char('M'))) / 100);
+    const int width =
+        static_cast<int>(std::ceil(static_cast<double>(lines_->Longest() + 2) * glyph));
+    if (width > view_->columnWidth(0)) view_->setColumnWidth(0, width);
 }
 
 QString CScpiTraceWnd::SelectedText() const {

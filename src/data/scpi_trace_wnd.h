@@ -49,6 +49,10 @@ public:
     void SetPaused(bool paused);
 
 private:
+    // Whole lines, scrolled sideways: the column is as wide as the longest
+    // line in the font's widest characters (no line need be measured).
+    void FitColumn();
+
     CInstrObj* instrument_;
     bool attached_ = false;
     std::unique_ptr<CTraceSink> sink_;

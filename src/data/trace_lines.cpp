@@ -38,8 +38,10 @@ void CTraceLines::Append(std::vector<std::string> lines) {
     }
     std::vector<Line> fresh;
     fresh.reserve(adding);
-    for (size_t i = skip; i < lines.size(); ++i)
+    for (size_t i = skip; i < lines.size(); ++i) {
+        longest_ = std::max(longest_, lines[i].size());
         fresh.push_back({nextSerial_++, std::move(lines[i])});
+    }
     if (Filtered()) {
         std::vector<const Line*> matching;
         for (const Line& line : fresh)
@@ -78,6 +80,7 @@ void CTraceLines::Clear() {
     beginResetModel();
     kept_.clear();
     shown_.clear();
+    longest_ = 0;
     endResetModel();
 }
 

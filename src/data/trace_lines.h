@@ -28,6 +28,8 @@ public:
     void Clear();
 
     size_t KeptCount() const { return kept_.size(); }
+    // Characters of the longest line added since the last Clear.
+    size_t Longest() const { return longest_; }
     QString ShownLine(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -49,4 +51,5 @@ private:
     std::deque<Line> shown_;  // only while filtered
     QString filter_;
     uint64_t nextSerial_ = 0;
+    size_t longest_ = 0;
 };
