@@ -120,11 +120,12 @@ void CReadingsChartWnd::OnReadingsShown() {
 bool CReadingsChartWnd::AddSample(const ReadingSample& sample) {
     const size_t before = history_.Samples().size();
     if (!history_.Add(sample)) return false;
-    if (paused_) return true;  // kept for the resume; the chart stands still
-    const size_t dropped = before + 1 - history_.Samples().size();
+    // The table is the history itself and follows it; the lines stand still
+    // while paused and catch up on the resume.
+    table_->SampleAdded(before + 1 - history_.Samples().size());
+    if (paused_) return true;
     AppendToSeries(sample);
     DropOldPoints(sample.msecs);
-    table_->SampleAdded(dropped);
     UpdateAxes();
     return true;
 }
@@ -266,11 +267,8 @@ void CReadingsChartWnd::SetPaused(bool paused) {
     pause_->setChecked(paused);
     pause_->setText(paused ? "&Resume" : "&Pause");
     pause_->setAccessibleName(paused ? "Resume" : "Pause");
-    if (!paused) {
-        // What arrived meanwhile comes in at once.
-        if (!history_.Samples().empty()) history_.DropBefore(history_.Samples().back().msecs);
-        RebuildSeries();
-    }
+    // What arrived meanwhile comes in at once.
+    if (!paused) RebuildSeries();
 }
 
 void CReadingsChartWnd::SaveImage() {

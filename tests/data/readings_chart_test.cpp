@@ -147,7 +147,7 @@ TEST_F(ReadingsChartTest, AtMostEightChannelsAndPauseHoldsTheChart) {
     EXPECT_EQ(pause->text(), "&Resume");
     ASSERT_TRUE(chart->AddSample(Sample(kStart + 1000, 2)));
     EXPECT_EQ(chart->Points(100).size(), 1u);
-    EXPECT_EQ(chart->Table()->rowCount(), 1);
+    EXPECT_EQ(chart->Table()->rowCount(), 2);  // the table holds what came
     pause->click();
     EXPECT_EQ(chart->Points(100).size(), 2u);
     EXPECT_EQ(chart->Table()->rowCount(), 2);
