@@ -86,8 +86,14 @@ std::string RpcMismatchReply(uint32_t xid) {
 }
 
 // xdrmem reads a buffer it may not write to through a non-const pointer.
-bool DecodeArgs(const std::string& record, const RpcCall& call, xdrproc_t proc, void* args) {
+bool DecodeArgs(const std::string& record, const RpcCall& call, xdrproc_t proc, void* args,
+                int lengthWord) {
     if (call.argsOffset > record.size()) return false;
+    if (lengthWord >= 0) {
+        WordReader in(record, call.argsOffset + 4 * static_cast<size_t>(lengthWord));
+        uint32_t length = 0;
+        if (!in.Get(&length) || length > record.size() - in.At()) return false;
+    }
     XDR xdr;
     xdrmem_create(&xdr, const_cast<char*>(record.data()) + call.argsOffset,
                   static_cast<u_int>(record.size() - call.argsOffset), XDR_DECODE);

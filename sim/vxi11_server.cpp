@@ -86,8 +86,9 @@ std::string ErrorReply(uint32_t xid, uint32_t procedure, long error) {
 template <typename T>
 class Args {
 public:
-    Args(const std::string& record, const RpcCall& call, xdrproc_t proc) : proc_(proc) {
-        ok_ = DecodeArgs(record, call, proc, &value);
+    Args(const std::string& record, const RpcCall& call, xdrproc_t proc, int lengthWord = -1)
+        : proc_(proc) {
+        ok_ = DecodeArgs(record, call, proc, &value, lengthWord);
     }
     ~Args() { FreeArgs(proc_, &value); }
     bool Ok() const { return ok_; }
@@ -240,7 +241,8 @@ bool Vxi11Server::Dispatch(Connection& c, const std::string& record, Clock::time
     }
     switch (call.procedure) {
         case create_link: {
-            Args<Create_LinkParms> a(record, call, (xdrproc_t)xdr_Create_LinkParms);
+            Args<Create_LinkParms> a(record, call, (xdrproc_t)xdr_Create_LinkParms,
+                                     Vxi11Server::kCreateLinkLengthWord);
             if (!a.Ok()) return garbage();
             w.clientId = a.value.clientId;
             w.lockDevice = a.value.lockDevice != 0;
@@ -250,7 +252,8 @@ bool Vxi11Server::Dispatch(Connection& c, const std::string& record, Clock::time
             break;
         }
         case device_write: {
-            Args<Device_WriteParms> a(record, call, (xdrproc_t)xdr_Device_WriteParms);
+            Args<Device_WriteParms> a(record, call, (xdrproc_t)xdr_Device_WriteParms,
+                                      Vxi11Server::kWriteLengthWord);
             if (!a.Ok()) return garbage();
             w.lid = a.value.lid;
             w.flags = a.value.flags;
@@ -304,7 +307,8 @@ bool Vxi11Server::Dispatch(Connection& c, const std::string& record, Clock::time
             break;
         }
         case device_docmd: {
-            Args<Device_DocmdParms> a(record, call, (xdrproc_t)xdr_Device_DocmdParms);
+            Args<Device_DocmdParms> a(record, call, (xdrproc_t)xdr_Device_DocmdParms,
+                                      Vxi11Server::kDocmdLengthWord);
             if (!a.Ok()) return garbage();
             break;
         }
