@@ -24,6 +24,13 @@ enum class CallHeader {
 
 CallHeader ParseCall(const std::string& record, RpcCall* call);
 
+// What a server of one program and version does with a record: dispatch the
+// call (not the NULL procedure), send the reply already made (a refusal, or
+// the NULL procedure's answer), or close the connection (no call).
+enum class Admission { kDispatch, kAnswered, kGarbled };
+Admission Admit(const std::string& record, uint32_t program, uint32_t version, RpcCall* call,
+                std::string* reply);
+
 // Replies, without record marking. Accepted: a result (SUCCESS) or one of
 // the refusals; rejected: the RPC version is not 2.
 enum AcceptStat : uint32_t {

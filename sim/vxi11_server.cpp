@@ -198,28 +198,9 @@ bool Vxi11Server::ServeConnection(Connection& c, Clock::time_point now) {
 bool Vxi11Server::Dispatch(Connection& c, const std::string& record, Clock::time_point now,
                            std::string* reply) {
     RpcCall call;
-    switch (ParseCall(record, &call)) {
-        case CallHeader::kGarbled:
-            return false;
-        case CallHeader::kRpcMismatch:
-            *reply = RpcMismatchReply(call.xid);
-            return true;
-        case CallHeader::kCall:
-            break;
-    }
     const uint32_t program = c.abortChannel ? DEVICE_ASYNC : DEVICE_CORE;
-    if (call.program != program) {
-        *reply = AcceptedReply(call.xid, kProgUnavail);
-        return true;
-    }
-    if (call.version != 1) {
-        *reply = ProgMismatchReply(call.xid, 1, 1);
-        return true;
-    }
-    if (call.procedure == 0) {
-        *reply = AcceptedReply(call.xid, kSuccess);
-        return true;
-    }
+    const Admission admitted = Admit(record, program, 1, &call, reply);
+    if (admitted != Admission::kDispatch) return admitted == Admission::kAnswered;
     const auto garbage = [&] {
         *reply = AcceptedReply(call.xid, kGarbageArgs);
         return true;
