@@ -623,7 +623,8 @@ TEST_F(Vxi11ServerTest, AGarbledRecordClosesOnlyItsConnection) {
 }
 
 TEST_F(Vxi11ServerTest, FaultsAndBoundsActOnLinksAsOnTheLineProtocol) {
-    Start({"--idle-timeout", "100", "--log", testing::TempDir() + "vxi11_received.log"});
+    Start({"--idle-timeout", "100", "--max-message", "256", "--log",
+           testing::TempDir() + "vxi11_received.log"});
     auto watcher = Connect();
     const long w = Link(*watcher);
     {
@@ -641,6 +642,12 @@ TEST_F(Vxi11ServerTest, FaultsAndBoundsActOnLinksAsOnTheLineProtocol) {
         EXPECT_EQ(Write(*c, lid, "*ID", 0).error, 0);
         EXPECT_TRUE(c->ClosedWithin(5000)) << "idle within a message";
     }
+    EXPECT_EQ(Query(*watcher, w, "*IDN?"), kIdentity);
+    // A message past the limit is refused as on the line protocol.
+    EXPECT_EQ(Write(*watcher, w, "*IDN?" + std::string(300, ' ')).error, 0);
+    EXPECT_EQ(Query(*watcher, w, "SYST:ERR?"), "-223,\"Too much data\"\n");
+    // A held reply comes within the read's time.
+    EXPECT_EQ(Write(*watcher, w, "SIM:DEL 50").error, 0);
     EXPECT_EQ(Query(*watcher, w, "*IDN?"), kIdentity);
     std::ifstream log(testing::TempDir() + "vxi11_received.log");
     std::stringstream text;
