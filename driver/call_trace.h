@@ -3,8 +3,11 @@
 // reply in order (binary blocks summarised by length and first values), the
 // status and the time the call took. The trace only watches: what reaches
 // the instrument is the same with it on or off, and a call only hands its
-// line to the trace's writer thread, never waiting for the disk. A file that
-// cannot be opened is named once on standard error, and nothing is traced.
+// line to the trace's writer thread, never waiting for the disk. Only a
+// regular file is taken, opened without waiting; one that cannot be opened,
+// is no regular file (a FIFO, a device) or fails a write is named once on
+// standard error, and nothing (more) is traced. At exit the writer gets a
+// moment to finish, no more.
 #pragma once
 
 #include <chrono>

@@ -155,11 +155,33 @@ void Vxi11Server::Serve(const pollfd* fds, size_t count, Clock::time_point now) 
         if (!c.close && !ServeConnection(c, now)) c.close = true;
         if (!c.rpc.Flush()) c.close = true;
     }
+    BoundOpenMessages();
     for (size_t i = connections_.size(); i-- > 0;) {
         Connection* c = connections_[i].get();
         if (!c->close) continue;
         CloseLinksOf(c);
         connections_.erase(connections_.begin() + static_cast<long>(i));
+    }
+}
+
+// The unfinished messages of all links together stay within the bound the
+// line protocol's clients have: the link idle longest within its message
+// takes its connection with it first.
+void Vxi11Server::BoundOpenMessages() {
+    const size_t bound = std::max(model_->options.maxOpenLines, model_->options.maxMessage);
+    size_t total = 0;
+    for (const auto& [lid, link] : links_)
+        if (!link->owner->close) total += link->session.HeldBytes();
+    while (total > bound) {
+        Link* idlest = nullptr;
+        for (const auto& [lid, link] : links_) {
+            if (link->owner->close || link->session.HeldBytes() == 0) continue;
+            if (!idlest || link->session.LastArrival() < idlest->session.LastArrival())
+                idlest = link.get();
+        }
+        idlest->owner->close = true;
+        for (const auto& [lid, link] : links_)
+            if (link->owner == idlest->owner) total -= link->session.HeldBytes();
     }
 }
 

@@ -88,6 +88,7 @@ private:
     bool CanAnswer(const Waiting& w) const;
     bool Abort(long lid);
     void CloseLinksOf(const Connection* c);
+    void BoundOpenMessages();
     bool LockedByOther(long lid) const { return lockOwner_ != 0 && lockOwner_ != lid; }
 
     InstrumentModel* model_;

@@ -62,7 +62,7 @@ long TakeError(const RpcReply& reply) {
 class Vxi11ServerTest : public ::testing::Test {
 protected:
     void Start(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--vxi11", "--portmapper-port", "0"};
+        std::vector<std::string> args = {"--vxi11", "--portmapper-port", "0", "--faults"};
         args.insert(args.end(), extra.begin(), extra.end());
         sim_ = std::make_unique<SimProcess>(args);
         ASSERT_TRUE(sim_->Running()) << sim_->Error();
@@ -644,7 +644,8 @@ TEST_F(Vxi11ServerTest, FaultsAndBoundsActOnLinksAsOnTheLineProtocol) {
     }
     EXPECT_EQ(Query(*watcher, w, "*IDN?"), kIdentity);
     // A message past the limit is refused as on the line protocol.
-    EXPECT_EQ(Write(*watcher, w, "*IDN?" + std::string(300, ' ')).error, 0);
+    // (a refused query still gets its empty answer).
+    EXPECT_EQ(Query(*watcher, w, "*IDN?" + std::string(300, ' ')), "\n");
     EXPECT_EQ(Query(*watcher, w, "SYST:ERR?"), "-223,\"Too much data\"\n");
     // A held reply comes within the read's time.
     EXPECT_EQ(Write(*watcher, w, "SIM:DEL 50").error, 0);
@@ -653,6 +654,19 @@ TEST_F(Vxi11ServerTest, FaultsAndBoundsActOnLinksAsOnTheLineProtocol) {
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_NE(text.str().find("SIM:REPL DROP\n*IDN?\n"), std::string::npos) << text.str();
+}
+
+TEST_F(Vxi11ServerTest, UnfinishedMessagesOfAllLinksStayWithinTheBound) {
+    Start({"--max-message", "256", "--max-open-lines", "256"});
+    auto idle = Connect();
+    auto busy = Connect();
+    const long li = Link(*idle), lb = Link(*busy);
+    EXPECT_EQ(Write(*idle, li, "*IDN" + std::string(150, ' '), 0).error, 0);
+    EXPECT_EQ(Write(*busy, lb, "TRIG:SOUR?" + std::string(150, ' '), 0).error, 0);
+    // Together past the bound: the link idle longest goes.
+    EXPECT_TRUE(idle->ClosedWithin(5000));
+    EXPECT_EQ(Write(*busy, lb, "").error, 0);
+    EXPECT_EQ(Read(*busy, lb).data, "IMM\n");
 }
 
 TEST_F(Vxi11ServerTest, ItsPortmapperAnswersGetPortOverTcpAndUdp) {
