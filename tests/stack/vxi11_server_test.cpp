@@ -669,6 +669,23 @@ TEST_F(Vxi11ServerTest, UnfinishedMessagesOfAllLinksStayWithinTheBound) {
     EXPECT_EQ(Read(*busy, lb).data, "IMM\n");
 }
 
+// As an instrument switched off and on: the same ports, a fresh instrument.
+TEST_F(Vxi11ServerTest, ARestartedSimulatorServesOnTheSamePorts) {
+    const int core = sim_->Vxi11Port(), portmapper = sim_->PortmapperPort();
+    {
+        auto c = Connect();
+        const long lid = Link(*c);
+        EXPECT_EQ(Write(*c, lid, "TRIG:SOUR BUS").error, 0);
+        ASSERT_TRUE(sim_->Restart()) << sim_->Error();
+        EXPECT_TRUE(c->ClosedWithin(5000));
+    }
+    EXPECT_EQ(sim_->Vxi11Port(), core);
+    EXPECT_EQ(sim_->PortmapperPort(), portmapper);
+    auto c = Connect();
+    const long lid = Link(*c);
+    EXPECT_EQ(Query(*c, lid, "TRIG:SOUR?"), "IMM\n");
+}
+
 TEST_F(Vxi11ServerTest, ItsPortmapperAnswersGetPortOverTcpAndUdp) {
     struct Case {
         uint32_t program, version, protocol;
