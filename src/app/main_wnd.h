@@ -88,6 +88,7 @@ public:
     static void SetSelfTestText(const std::string& text);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -97,6 +98,9 @@ private:
     QAction* AddCommand(QMenu* menu, const char* text, int id);
     void UpdateCommandStates();
     void KeepOnScreen();
+    // Alt+D opens the Data menu unless the shown panel has a control of its
+    // own on that key (leaving: a panel dialog on its way out).
+    void UpdateDataMenuKey(QObject* leaving = nullptr);
     // Runs job now on the user-interface thread, or queues it there.
     void OnWindowThread(std::function<void()> job);
     void RunWindowJobs();
@@ -115,6 +119,7 @@ private:
     void FinishSelfTestWorker();
 
     QWidget* client_ = nullptr;
+    QPointer<QMenu> dataMenu_;
     std::map<int, QAction*> actions_;
     QBasicTimer tickTimer_;
     int tickPeriod_ = 0;
