@@ -15,6 +15,7 @@
 #include "portmapper.h"
 #include "rpc_message.h"
 #include "rpc_record.h"
+#include "stream_cuts.h"
 #include "vxi11_server.h"
 // Last: it names the procedures with macros.
 #include "vxi11.h"
@@ -89,14 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     RecordReader pieces(limit);
     Outcome cut;
-    uint32_t state = seed * 2654435761u + 1;
-    for (size_t at = 0; at < length;) {
-        state = state * 1103515245u + 12345u;
-        const size_t piece = std::min<size_t>(length - at, 1 + (state >> 16) % 17);
-        pieces.Append(stream + at, piece);
+    InPieces(stream, length, seed, [&](const char* from, size_t count) {
+        pieces.Append(from, count);
         if (cut.empty() || cut.back().first != RecordReader::Result::kGarbled) Drain(pieces, &cut);
-        at += piece;
-    }
+    });
     FUZZ_CHECK(all == cut);
     for (const auto& [result, record] : all) {
         FUZZ_CHECK(record.size() <= limit);

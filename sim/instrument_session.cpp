@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "taken_bytes.h"
+
 namespace {
 constexpr const char* kClearPrefix = "&DCL";
 }  // namespace
@@ -80,20 +82,12 @@ bool InstrumentSession::Emit(const std::string& bytes) {
     return output_.size() - taken_ <= kMaxOutput;
 }
 
-// What was taken goes in one erase once it is the larger part, so a client
-// reading slowly costs no copy of its whole output per piece.
 void InstrumentSession::Take(size_t count) {
     count = std::min(count, OutputSize());
     taken_ += count;
     takenTotal_ += count;
     while (!replyEnds_.empty() && replyEnds_.front() <= takenTotal_) replyEnds_.pop_front();
-    if (taken_ == output_.size()) {
-        output_.clear();
-        taken_ = 0;
-    } else if (taken_ > output_.size() / 2) {
-        output_.erase(0, taken_);
-        taken_ = 0;
-    }
+    DropTaken(&output_, &taken_);
 }
 
 size_t InstrumentSession::ReplyBytes() const {
