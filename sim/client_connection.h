@@ -4,8 +4,9 @@
 // queue, throws away what waits and is echoed.
 //
 // Every byte held for a client is bounded: its unfinished line by the message
-// limit, its waiting messages and its unsent output by kMaxQueued and
-// kMaxOutput (past them the client is closed). Each round does a bounded
+// limit (and the lines of all clients together by the server), its waiting
+// messages and its unsent output by kMaxQueued and kMaxOutput (past them the
+// client is closed). Each round does a bounded
 // amount of work for it, so that other clients get their turn.
 #pragma once
 
