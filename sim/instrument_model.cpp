@@ -14,6 +14,7 @@ const ErrorText kErrorTexts[] = {
     {-101, "Invalid character"},    {-102, "Syntax error"},
     {-104, "Data type error"},      {-108, "Parameter not allowed"},
     {-109, "Missing parameter"},    {-113, "Undefined header"},
+    {-131, "Invalid suffix"},       {-138, "Suffix not allowed"},
     {-150, "String data error"},    {-160, "Block data error"},
     {-211, "Trigger ignored"},      {-213, "Init ignored"},
     {-221, "Settings conflict"},    {-222, "Data out of range"},

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/about_dlg.h"
@@ -161,6 +162,23 @@ void CMainWnd::FitClientTo(const QSize& size) {
     if (layout()) layout()->activate();
     const int nonClient = height() - client_->height();
     setFixedSize(size.width(), size.height() + nonClient);
+    KeepOnScreen();
+}
+
+void CMainWnd::KeepOnScreen() {
+    // A larger panel or larger fonts must not push the window past the
+    // screen's edge: it moves back only as far as needed, its top left corner
+    // (caption and menu) kept on the screen before the rest.
+    const QScreen* shownOn = screen();
+    if (!shownOn) return;
+    const QRect area = shownOn->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint to = frame.topLeft();
+    if (frame.right() > area.right()) to.rx() -= frame.right() - area.right();
+    if (frame.bottom() > area.bottom()) to.ry() -= frame.bottom() - area.bottom();
+    to.setX(std::max(to.x(), area.left()));
+    to.setY(std::max(to.y(), area.top()));
+    if (to != frame.topLeft()) move(to);
 }
 
 void CMainWnd::SetBusy(bool on) {

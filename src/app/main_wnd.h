@@ -51,7 +51,7 @@ public:
     // answer): the check mark goes, so the next Auto Update turns it on.
     void AutoUpdateEnded();
     // Resizes the window, in place, so that its client area is size (a panel
-    // dialog's size).
+    // dialog's size); a window that would reach past the screen moves back.
     void FitClientTo(const QSize& size);
     // Wait cursor and mouse capture while a long operation runs.
     void SetBusy(bool on);
@@ -96,6 +96,7 @@ private:
     void BuildMenu();
     QAction* AddCommand(QMenu* menu, const char* text, int id);
     void UpdateCommandStates();
+    void KeepOnScreen();
     // Runs job now on the user-interface thread, or queues it there.
     void OnWindowThread(std::function<void()> job);
     void RunWindowJobs();

@@ -77,7 +77,7 @@ public:
     const double* ReadCvt(int32_t first, int32_t count) override;
     void ResetCvt() override;
     int32_t GetFifoCount() override;
-    void ReadFifo(int32_t count, double* readings) override;
+    int32_t ReadFifo(int32_t count, double* readings) override;
     void SetFifoMode(const char* value) override;
     void ResetFifo() override;
 

@@ -140,7 +140,8 @@ public:
     virtual void InitContOff() {}
     virtual void InitContOn() {}
     virtual int32_t GetFifoCount() { return 0; }
-    virtual void ReadFifo(int32_t /*count*/, double* /*readings*/) {}
+    // Reads up to count readings into readings; returns how many came.
+    virtual int32_t ReadFifo(int32_t /*count*/, double* /*readings*/) { return 0; }
     virtual void SetFifoMode(const char* /*value*/) {}
     virtual void ResetFifo() {}
     virtual int32_t GetInProgress() { return inProgress.load(); }

@@ -2,6 +2,8 @@
 // across showings, Enter, the files (exact bytes both ways), the choosers and
 // what each download sends.
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +35,11 @@ TEST_F(AlgPanelTest, ShowsTheEditorAndTakesSyncronizeWhileShown) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->title(), "Algorithm &Editor");
     EXPECT_EQ(Editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    // Program text is read in columns: the system's fixed-pitch font.
+    EXPECT_EQ(Editor()->font().family(),
+              QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    const QFontMetrics metrics(Editor()->font());
+    EXPECT_EQ(metrics.horizontalAdvance('i'), metrics.horizontalAdvance('M'));
     EXPECT_EQ(QApplication::focusWidget(), Editor());
     EXPECT_FALSE(Wnd()->Action(kIdmSyncronize)->isEnabled());
     ShowPanel(kIdmStatus);

@@ -1,6 +1,7 @@
 #include "panels/algorithm/alg_dlg.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -56,6 +57,8 @@ CAlgDlg::CAlgDlg(CAlgObj* panel, QWidget* parent)
     auto* frame = Place(new QGroupBox("Algorithm &Editor", this), -1, 4, 22, 288, 191);
     editor_ = Placed(new QPlainTextEdit(frame), AlgDlgIds::kEditor, DluRect(4, 10, 280, 177));
     editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Program text is read in columns.
+    editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab leaves the editor, as in any other field; Enter is the panel's (below).
     editor_->setTabChangesFocus(true);
