@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
@@ -184,6 +185,19 @@ TraceFile& Trace() {
     return trace;
 }
 
+// The line callback: taken around each call of it, so clearing it waits for
+// a call still running on another thread.
+std::mutex callbackLock;
+call_trace::LineCallback callback = nullptr;
+void* callbackContext = nullptr;
+std::atomic<bool> callbackSet{false};
+
+void HandToCallback(const std::string& line) {
+    if (!callbackSet.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> lock(callbackLock);
+    if (callback) callback(line.c_str(), callbackContext);
+}
+
 bool Plain(unsigned char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; }
 
 void AppendEscaped(const char* text, size_t size, std::string* out) {
@@ -294,7 +308,14 @@ void AppendBlockSummary(const char* payload, size_t size, bool reals, std::strin
 
 namespace call_trace {
 
-bool On() { return Trace().Open(); }
+bool On() { return Trace().Open() || callbackSet.load(std::memory_order_acquire); }
+
+void SetLineCallback(LineCallback function, void* context) {
+    std::lock_guard<std::mutex> lock(callbackLock);
+    callback = function;
+    callbackContext = function ? context : nullptr;
+    callbackSet.store(function != nullptr, std::memory_order_release);
+}
 
 void AppendQuoted(const std::string& text, bool realBlocks, std::string* out) {
     out->push_back('"');
@@ -380,7 +401,10 @@ int32_t TracedCall::Finish(int32_t status) {
     line.append(" ").append(function_).append(record.detail).append(record.exchanges);
     line.append(" ");
     AppendStatus(status, &line);
-    line.append(" took ").append(duration, static_cast<size_t>(end - duration)).append(" ms\n");
+    line.append(" took ").append(duration, static_cast<size_t>(end - duration)).append(" ms");
+    HandToCallback(line);
+    if (!Trace().Open()) return status;
+    line.push_back('\n');
     Trace().Add(line);
     return status;
 }

@@ -16,7 +16,8 @@
 
 namespace call_trace {
 
-// True when the trace file is open (looked at once, on the first call).
+// True when the trace file is open (looked at once, on the first call) or a
+// line callback is set.
 bool On();
 
 // What the calling thread's current call exchanges; nothing when no traced
@@ -25,6 +26,13 @@ void Sent(const std::string& text);
 void Replied(const std::string& text);
 void RepliedBlock(const std::string& payload);  // a block of big-endian reals
 void Cleared();
+
+// A function handed every line as well, without its newline, on the thread
+// that made the call (kvd5830_setTraceCallback). Null stops it; once this
+// returns, no call of the previous one is running. The callback must not call
+// the driver.
+using LineCallback = void (*)(const char* line, void* context);
+void SetLineCallback(LineCallback callback, void* context);
 
 // Appends text as it stands in a trace line: quoted and escaped, a
 // definite-length block cut down to its length and first values (reals when

@@ -159,3 +159,10 @@ KVD_EXPORT int32_t kvd5830_revision_query(uint32_t session, char driverRevision[
         return untraced::kvd5830_revision_query(session, driverRevision, firmwareRevision);
     });
 }
+
+// Optional beyond the sixteen: hands every trace line to callback as well
+// (null stops it), whether or not K5830_TRACE names a file. Not traced itself.
+KVD_EXPORT void kvd5830_setTraceCallback(void (*callback)(const char* line, void* context),
+                                         void* context) {
+    call_trace::SetLineCallback(callback, context);
+}

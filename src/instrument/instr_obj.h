@@ -195,6 +195,13 @@ public:
     virtual void SetDebounceTime(const char* /*list*/, double /*seconds*/) {}
     virtual void CalStoreAdc() {}
     virtual const char* GetThresholdLevel(const char* list);
+    // Hands every line of the driver's SCPI trace to callback as well, on the
+    // thread of each call; null stops it. False when the instrument has no
+    // such trace (emulated, or a driver without it).
+    using TraceLineCallback = void (*)(const char* line, void* context);
+    virtual bool SetTraceCallback(TraceLineCallback /*callback*/, void* /*context*/) {
+        return false;
+    }
 
     // Index 0..7 of the record holding channel (100..163 or 0..63), or -1.
     int32_t FindScp(int32_t channel) const;

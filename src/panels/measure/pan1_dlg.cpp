@@ -239,11 +239,12 @@ void CPan1Dlg::ShowReadings() {
     CInstrObj* instrument = Instrument();
     GuardedCall([&] {
         if (single) takeReadingButton_->setEnabled(true);
-        const double* cvt = instrument->ReadCvt(panel_->cvtBase.load(), CPan1Obj::kReadingCount);
+        const int32_t base = panel_->cvtBase.load();
+        const double* cvt = instrument->ReadCvt(base, CPan1Obj::kReadingCount);
         if (cvt) {
             CPan1Obj::Readings values;
             std::copy(cvt, cvt + CPan1Obj::kReadingCount, values.begin());
-            panel_->SetReadings(values);
+            panel_->SetReadings(values, base);
         }
         // Fresh values of the current base: shown even if the base moved
         // (and blanked the cells) while the reading was pending.
@@ -365,6 +366,8 @@ void CPan1Dlg::DrawCvtGrid() {
     } else {
         repaint(gridRect_);
     }
+    // What watches the readings (the chart) takes the same values.
+    emit panel_->ReadingsShown();
 }
 
 void CPan1Dlg::paintEvent(QPaintEvent*) {
