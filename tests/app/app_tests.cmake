@@ -38,6 +38,7 @@ endfunction()
 k5830_add_test(app_discovery_test LIBS k5830_test_kit)
 target_sources(app_discovery_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/discovery_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/visa_choice_test.cpp
 )
 k5830_use_startup_libraries(app_discovery_test)
 target_compile_definitions(app_discovery_test PRIVATE

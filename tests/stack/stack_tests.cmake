@@ -37,6 +37,7 @@ target_sources(reply_parsing_test PRIVATE
 
 k5830_add_test(resource_table_test LIBS visa_resources)
 target_sources(resource_table_test PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/resource_table_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resource_table_test.cpp
 )
 
