@@ -36,3 +36,5 @@ target_sources(k5830-sim PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp
 )
 target_link_libraries(k5830-sim PRIVATE k5830_sim_server)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/main.cpp PROPERTIES
+  COMPILE_DEFINITIONS K5830_VERSION="${PROJECT_VERSION}")

@@ -23,6 +23,7 @@ const char* SimOptions::Usage() {
            "                 [--fifo-size N] [--max-message BYTES] [--idle-timeout MS]\n"
            "                 [--idn TEXT]\n"
            "                 [--scp POSITION=TEXT]...\n"
+           "       k5830-sim --help | --version\n"
            "A simulated K5830 answering SCPI on 127.0.0.1:N (--port 0 picks a free port).\n";
 }
 
@@ -43,6 +44,8 @@ bool SimOptions::Parse(int argc, char** argv, SimOptions* o, std::string* error,
         };
         if (name == "--help" || name == "-h") {
             *help = true;
+        } else if (name == "--version") {
+            o->showVersion = true;
         } else if (name == "--silent") {
             o->silent = true;
         } else if (name == "--port") {

@@ -18,6 +18,7 @@ struct SimOptions {
     size_t fifoCapacity = 65024;
     size_t maxMessage = 256 << 10;  // also what one client's unfinished line may hold
     int idleTimeoutMs = 30000;      // a client idle this long within a line is closed
+    bool showVersion = false;       // --version: say the version and stop
     std::string identity = "MARROWAY-KELTIC,K5830,SIM5830,A.01.02";
     // "SYST:CTYP?" text per plug-on position; "EMPTY" for an empty one.
     std::array<std::string, 8> scpTypes = {
