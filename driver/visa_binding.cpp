@@ -33,8 +33,10 @@ void Say(const std::string& line) { std::fprintf(stderr, "libkvd5830_32: %s\n", 
 const VisaBinding* Load() {
     const std::string folder = DriverFolder();
     void* library = nullptr;
+    const std::vector<VisaCandidate> candidates =
+        VisaLibraryCandidates(folder, ReadLinkerCache(kSystemLinkerCache));
     const VisaCandidate* loaded = LoadFirstVisa(
-        VisaLibraryCandidates(folder, ReadLinkerCache(kSystemLinkerCache)),
+        candidates,
         [&library](const std::string& file, std::string* reason) {
             library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
             if (library) return true;

@@ -29,8 +29,10 @@ std::string DriverLibraryFile() {
 }
 
 bool LoadVisaLibrary(SharedLibrary& library, const VisaSearch& search) {
+    const std::vector<VisaCandidate> candidates =
+        VisaLibraryCandidates(search.privateFolder, ReadLinkerCache(search.linkerCache));
     const VisaCandidate* loaded = LoadFirstVisa(
-        VisaLibraryCandidates(search.privateFolder, ReadLinkerCache(search.linkerCache)),
+        candidates,
         [&library](const std::string& file, std::string* reason) {
             if (library.Load(file)) return true;
             *reason = library.Error();

@@ -2,6 +2,7 @@
 k5830_add_test(driver_stack_test LIBS k5830_live_stack k5830_sim_client LABELS threads)
 target_sources(driver_stack_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/driver_stack_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/driver_visa_choice_test.cpp
 )
 
 k5830_add_test(sim_model_test LIBS k5830_sim_model)
