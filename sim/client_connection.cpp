@@ -16,6 +16,7 @@ ClientConnection::ClientConnection(int fd, InstrumentModel* model, MessageLog* l
       model_(model),
       log_(log),
       framer_(model->options.maxMessage),
+      faults_(&model->faultBoard),
       lastArrival_(Clock::now()) {}
 
 ClientConnection::~ClientConnection() { ::close(fd_); }
@@ -53,12 +54,16 @@ bool ClientConnection::TakeMessages() {
         if (kind != LineFramer::Result::kTooLong && log_) log_->Write(message);
         if (kind == LineFramer::Result::kMessage && message.compare(0, 4, kClearPrefix) == 0) {
             if (!DeviceClear(message)) return false;
-        } else {
-            // an over-long message is gone: message still holds the one before
-            if (kind == LineFramer::Result::kTooLong) message.clear();
-            queuedBytes_ += message.size() + 1;
-            queued_.push_back(Incoming{kind, message});
+            continue;
         }
+        // A refused query still gets its (empty) answer, so the client need
+        // not wait; an over-long message is gone, message still holds the one
+        // before.
+        bool query = kind == LineFramer::Result::kTooLong ? framer_.RefusedQuery()
+                                                          : message.find('?') != std::string::npos;
+        if (kind == LineFramer::Result::kTooLong) message.clear();
+        queuedBytes_ += message.size() + 1;
+        queued_.push_back(Incoming{kind, message, query});
     }
 }
 
@@ -78,9 +83,7 @@ bool ClientConnection::Emit(const std::string& bytes) {
     return output_.size() - sent_ <= kMaxOutput;
 }
 
-bool ClientConnection::ApplyFault(std::string* reply, Clock::time_point now) {
-    const ReplyFault fault = model_->replyFault;
-    model_->replyFault = ReplyFault::kNone;
+bool ClientConnection::ApplyFault(ReplyFault fault, std::string* reply, Clock::time_point now) {
     switch (fault) {
         case ReplyFault::kDrop:
             return false;
@@ -124,17 +127,20 @@ bool ClientConnection::Process(Clock::time_point now) {
         queuedBytes_ -= next.text.size() + 1;
         MessageResult result;
         if (next.kind == LineFramer::Result::kMessage) {
-            result = model_->Execute(next.text, now);
+            result = model_->Execute(next.text, now, &faults_);
         } else {
             model_->RejectMessage(next.kind == LineFramer::Result::kTooLong ? -223 : -101);
-            // a rejected query still gets its (empty) answer, so the client need not wait
-            result.hasResponse = next.text.find('?') != std::string::npos;
+            result.hasResponse = next.query;
         }
         if (result.drop) return false;
         work += std::max(kMinWork, next.text.size() + 1 + result.response.size());
-        int waitMs = result.busyMs + (result.hasResponse ? model_->replyDelayMs : 0);
-        std::string reply = result.hasResponse && !model_->silent ? result.response + "\n" : "";
-        if (!reply.empty() && model_->replyFault != ReplyFault::kNone && !ApplyFault(&reply, now))
+        const FaultBoard& board = model_->faultBoard;
+        int waitMs =
+            result.busyMs +
+            (result.hasResponse ? model_->options.replyDelayMs + board.DelayMs(faults_) : 0);
+        const bool silent = model_->options.silent || board.Silent(faults_);
+        std::string reply = result.hasResponse && !silent ? result.response + "\n" : "";
+        if (!reply.empty() && !ApplyFault(model_->faultBoard.TakeFault(faults_), &reply, now))
             return false;
         if (endless_) return true;
         if (waitMs > 0) {

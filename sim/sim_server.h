@@ -34,6 +34,7 @@ private:
     void Accept(Clock::time_point now);
     int PollTimeoutMs(Clock::time_point now) const;
     bool IdleTooLong(const ClientConnection& c, Clock::time_point now) const;
+    void BoundOpenLines(std::vector<bool>* keep) const;
 
     InstrumentModel* model_;
     MessageLog* log_;

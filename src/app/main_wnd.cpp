@@ -1,18 +1,23 @@
 #include "app/main_wnd.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QThread>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/about_dlg.h"
+#include "app/data_menu.h"
 #include "app/guarded_call.h"
 #include "app/normal_cursor_scope.h"
 #include "app/object_conversion.h"
@@ -46,6 +51,19 @@ void SetMark(QAction* action, bool on) {
     action->setChecked(on);
 }
 CInstrObj* Instrument() { return App()->instrument.get(); }
+
+const char* const kDataMenuTitle = "&Data";
+
+// True when a control under root answers key as its access key.
+bool HasAccessKey(QWidget* root, const QKeySequence& key) {
+    for (auto* button : root->findChildren<QAbstractButton*>())
+        if (QKeySequence::mnemonic(button->text()) == key) return true;
+    for (auto* label : root->findChildren<QLabel*>())
+        if (label->buddy() && QKeySequence::mnemonic(label->text()) == key) return true;
+    for (auto* group : root->findChildren<QGroupBox*>())
+        if (QKeySequence::mnemonic(group->title()) == key) return true;
+    return false;
+}
 
 bool OnUiThread() { return QThread::currentThread() == qApp->thread(); }
 
@@ -96,6 +114,8 @@ CMainWnd::CMainWnd() : QMainWindow(nullptr), markedPanelCommand(kIdmMainPanel) {
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
     client_->setPalette(grey);
     setCentralWidget(client_);
+    // The panel dialogs come and go as its children.
+    client_->installEventFilter(this);
     BuildMenu();
     setFixedSize(kWidth, kHeight);
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
@@ -125,6 +145,8 @@ void CMainWnd::BuildMenu() {
     AddCommand(system, "&Close", kIdmClose);
     QMenu* panels = bar->addMenu("&Panels");
     for (const PanelRow& row : PanelTable()) AddCommand(panels, row.menuText, row.command);
+    QMenu* data = dataMenu_ = bar->addMenu(kDataMenuTitle);
+    for (const DataRow& row : DataTable()) AddCommand(data, row.menuText, row.command);
     QMenu* help = bar->addMenu("&Help");
     AddCommand(help, "&Help Contents", kIdmHelpContents);
     help->addSeparator();
@@ -150,6 +172,27 @@ void CMainWnd::UpdateCommandStates() {
     actions_[kIdmReset]->setEnabled(!tickInProgress);
 }
 
+bool CMainWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::ChildAdded)
+        UpdateDataMenuKey();
+    else if (watched == client_ && event->type() == QEvent::ChildRemoved)
+        UpdateDataMenuKey(static_cast<QChildEvent*>(event)->child());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainWnd::UpdateDataMenuKey(QObject* leaving) {
+    // Two owners of one key would leave both half working (the second press
+    // goes to the other); the panel's own control keeps it.
+    if (!dataMenu_) return;
+    const QKeySequence key = QKeySequence::mnemonic(kDataMenuTitle);
+    bool taken = false;
+    for (QObject* child : client_->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && child != leaving && HasAccessKey(widget, key)) taken = true;
+    }
+    dataMenu_->setTitle(taken ? QString(kDataMenuTitle).remove('&') : kDataMenuTitle);
+}
+
 void CMainWnd::SetSyncAvailable(bool available) {
     syncAvailable = available;
     UpdateCommandStates();
@@ -161,6 +204,23 @@ void CMainWnd::FitClientTo(const QSize& size) {
     if (layout()) layout()->activate();
     const int nonClient = height() - client_->height();
     setFixedSize(size.width(), size.height() + nonClient);
+    KeepOnScreen();
+}
+
+void CMainWnd::KeepOnScreen() {
+    // A larger panel or larger fonts must not push the window past the
+    // screen's edge: it moves back only as far as needed, its top left corner
+    // (caption and menu) kept on the screen before the rest.
+    const QScreen* shownOn = screen();
+    if (!shownOn) return;
+    const QRect area = shownOn->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint to = frame.topLeft();
+    if (frame.right() > area.right()) to.rx() -= frame.right() - area.right();
+    if (frame.bottom() > area.bottom()) to.ry() -= frame.bottom() - area.bottom();
+    to.setX(std::max(to.x(), area.left()));
+    to.setY(std::max(to.y(), area.top()));
+    if (to != frame.topLeft()) move(to);
 }
 
 void CMainWnd::SetBusy(bool on) {
@@ -296,6 +356,10 @@ void CMainWnd::OnCommand(int id) {
             OnAbout();
             return;
         default:
+            if (const DataRow* row = FindDataRow(id)) {
+                row->run();
+                return;
+            }
             OnPanelCommand(id);
             return;
     }
@@ -435,6 +499,7 @@ void CMainWnd::PrepareToClose() {
     FinishSelfTestWorker();
     StopTickTimer();
     if (helpViewer_) delete helpViewer_;
+    CloseDataWindows();
     CSfpApp* app = App();
     // The panel dialogs go first, while this window is still whole.
     if (app && app->currentPanel) app->currentPanel->Close();

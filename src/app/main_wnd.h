@@ -51,7 +51,7 @@ public:
     // answer): the check mark goes, so the next Auto Update turns it on.
     void AutoUpdateEnded();
     // Resizes the window, in place, so that its client area is size (a panel
-    // dialog's size).
+    // dialog's size); a window that would reach past the screen moves back.
     void FitClientTo(const QSize& size);
     // Wait cursor and mouse capture while a long operation runs.
     void SetBusy(bool on);
@@ -88,6 +88,7 @@ public:
     static void SetSelfTestText(const std::string& text);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -96,6 +97,10 @@ private:
     void BuildMenu();
     QAction* AddCommand(QMenu* menu, const char* text, int id);
     void UpdateCommandStates();
+    void KeepOnScreen();
+    // Alt+D opens the Data menu unless the shown panel has a control of its
+    // own on that key (leaving: a panel dialog on its way out).
+    void UpdateDataMenuKey(QObject* leaving = nullptr);
     // Runs job now on the user-interface thread, or queues it there.
     void OnWindowThread(std::function<void()> job);
     void RunWindowJobs();
@@ -114,6 +119,7 @@ private:
     void FinishSelfTestWorker();
 
     QWidget* client_ = nullptr;
+    QPointer<QMenu> dataMenu_;
     std::map<int, QAction*> actions_;
     QBasicTimer tickTimer_;
     int tickPeriod_ = 0;

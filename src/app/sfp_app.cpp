@@ -14,6 +14,7 @@
 #include "app/panel_table.h"
 #include "app/program_icon.h"
 #include "app/select_instr_dlg.h"
+#include "common/accessible_check_button.h"
 #include "instrument/discovery.h"
 #include "instrument/report_instr_status.h"
 #include "platform/message_box.h"
@@ -53,6 +54,8 @@ CSfpApp::CSfpApp(int& argc, char** argv)
     // The toolkit takes the desktop's locale; numbers in instrument texts and
     // in the driver library always use a decimal point.
     std::setlocale(LC_NUMERIC, "C");
+    // After the toolkit's own interfaces, so these take precedence.
+    CAccessibleCheckButton::Install();
 }
 
 CSfpApp::~CSfpApp() {
@@ -76,6 +79,9 @@ void CSfpApp::ApplyDialogColours() {
         palette.setColor(QPalette::Inactive, role, Qt::black);
         palette.setColor(QPalette::Disabled, role, greyText);
     }
+    // A disabled field is filled grey, not white, so it does not look ready
+    // for typing.
+    palette.setColor(QPalette::Disabled, QPalette::Base, grey);
     palette.setColor(QPalette::Light, Qt::white);
     palette.setColor(QPalette::Dark, greyText);
     QApplication::setPalette(palette);

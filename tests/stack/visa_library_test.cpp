@@ -57,7 +57,7 @@ protected:
         return status;
     }
 
-    SimProcess sim_;
+    SimProcess sim_{{"--faults"}};  // its silence is the test's own
     SimProcess stopped_;
     char tmpDir_[32] = "/tmp/k5830-visa-XXXXXX";
     const char* made_ = mkdtemp(tmpDir_);

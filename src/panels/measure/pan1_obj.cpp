@@ -32,7 +32,7 @@ bool EndsAutoUpdate(int32_t status) {
 }  // namespace
 
 CPan1Obj::CPan1Obj() : CPanel(LoadString(kMainPanelName)) {
-    readings_.fill(kOverRange);
+    readings_.values.fill(kOverRange);
     AppReadingState() = kReadingIdle;
 }
 
@@ -77,12 +77,18 @@ void CPan1Obj::Synchronize() {
 
 CPan1Obj::Readings CPan1Obj::GetReadings() const {
     std::lock_guard<std::mutex> lock(readingsMutex_);
+    return readings_.values;
+}
+
+CPan1Obj::ReadingsRecord CPan1Obj::GetReadingsRecord() const {
+    std::lock_guard<std::mutex> lock(readingsMutex_);
     return readings_;
 }
 
-void CPan1Obj::SetReadings(const Readings& values) {
+void CPan1Obj::SetReadings(const Readings& values, int32_t base) {
+    const auto now = std::chrono::system_clock::now();
     std::lock_guard<std::mutex> lock(readingsMutex_);
-    readings_ = values;
+    readings_ = {values, base, now, true};
 }
 
 bool CPan1Obj::Guarded() const {
@@ -123,12 +129,14 @@ void CPan1Obj::StopReaderAndWait() {
 void CPan1Obj::ReaderMain(CPan1Obj* panel, CInstrObj* instrument) {
     panel->readerState = kReaderWaiting;
     Readings values{};
+    int32_t base = kMinBase;
     bool haveValues = false;
     try {
         while (!panel->stopReader.load()) {
             std::unique_lock<std::mutex> lock(panel->readerLock);
             if (!Measuring(instrument)) {
-                const double* cvt = instrument->ReadCvt(panel->cvtBase.load(), kReadingCount);
+                base = panel->cvtBase.load();
+                const double* cvt = instrument->ReadCvt(base, kReadingCount);
                 // The result points into the instrument and lives only until
                 // its next operation: copy it now. No answer keeps the
                 // previous values.
@@ -140,7 +148,7 @@ void CPan1Obj::ReaderMain(CPan1Obj* panel, CInstrObj* instrument) {
                 panel->lastStartTick = GetTickCount();
                 lock.unlock();
                 // Published as one set, outside readerLock (no lock nesting).
-                if (haveValues) panel->SetReadings(values);
+                if (haveValues) panel->SetReadings(values, base);
                 panel->readerState = kReaderDone;
                 return;
             }
@@ -150,7 +158,7 @@ void CPan1Obj::ReaderMain(CPan1Obj* panel, CInstrObj* instrument) {
         instrument->Abort();
         panel->readerState = kReaderNone;
     } catch (const InstrFailure&) {
-        if (haveValues) panel->SetReadings(values);
+        if (haveValues) panel->SetReadings(values, base);
         panel->readerState = kReaderFailed;
     }
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -389,9 +390,13 @@ void CTrigDlg::ApplyCount() {
         ShowMessage(LoadString(kCountRangeString));
         return;
     }
+    // The count checked is the count sent and shown: its whole part, as the
+    // instrument would read only the digits before an exponent or a point.
+    const double whole = std::trunc(count);
+    const std::string sent = text == "INF" ? text : std::to_string(static_cast<long>(whole));
     GuardedCall([&] {
-        Instrument()->SetTrigCount(text.c_str());
-        count_->SetValue(count);
+        Instrument()->SetTrigCount(sent.c_str());
+        count_->SetValue(whole);
         if (text == "INF") count_->SetText("INF");
     });
 }
