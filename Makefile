@@ -70,9 +70,10 @@ run: deps build/build.ninja
 	@cmake --build build -j $(JOBS) --target $(RUN_TARGETS)
 	@scripts/run-program
 
+# make demo VXI11=1: the program reaches the simulator through VXI-11.
 demo: deps build/build.ninja
 	@cmake --build build -j $(JOBS) --target $(RUN_TARGETS)
-	@scripts/demo
+	@VXI11=$(VXI11) scripts/demo
 
 render: build
 	@scripts/render-panels

@@ -26,7 +26,13 @@ struct SimOptions {
     size_t maxOpenLines = 64u << 20;
     int idleTimeoutMs = 30000;  // a client idle this long within a line is closed
     bool faults = false;        // the fault commands for tests exist
-    bool showVersion = false;   // --version: say the version and stop
+    bool vxi11 = false;         // serve VXI-11 too
+    int vxi11Port = 0;          // its core channel; 0 picks a free port
+    // Where its own portmapper listens; kRpcbindOr111: register with the
+    // system's rpcbind when one answers, else answer on 111 itself.
+    static constexpr int kRpcbindOr111 = -1;
+    int portmapperPort = kRpcbindOr111;
+    bool showVersion = false;  // --version: say the version and stop
     std::string identity = "MARROWAY-KELTIC,K5830,SIM5830,A.01.02";
     // "SYST:CTYP?" text per plug-on position; "EMPTY" for an empty one.
     std::array<std::string, 8> scpTypes = {

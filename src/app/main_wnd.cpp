@@ -11,10 +11,11 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include <algorithm>
-#include <chrono>
+#include <utility>
 
 #include "app/about_dlg.h"
 #include "app/data_menu.h"
@@ -30,6 +31,7 @@
 #include "instrument/report_instr_status.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
+#include "platform/modal_scope.h"
 #include "resources/app_ids.h"
 #include "resources/string_table.h"
 
@@ -121,9 +123,18 @@ CMainWnd::CMainWnd() : QMainWindow(nullptr), markedPanelCommand(kIdmMainPanel) {
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
     move((desktop.width() - kWidth) / 2, (desktop.height() - kHeight) / 2);
     setMouseTracking(true);
+    // Queued: the handler that opened the last box goes on to its end first.
+    onLastModalLeftBefore_ = CModalScope::SetOnLastLeft([this] {
+        if (heldCommand_ != 0)
+            QMetaObject::invokeMethod(
+                this, [this] { RunHeldCommand(); }, Qt::QueuedConnection);
+    });
 }
 
-CMainWnd::~CMainWnd() { PrepareToClose(); }
+CMainWnd::~CMainWnd() {
+    PrepareToClose();
+    CModalScope::SetOnLastLeft(std::move(onLastModalLeftBefore_));
+}
 
 QAction* CMainWnd::AddCommand(QMenu* menu, const char* text, int id) {
     QAction* action = menu->addAction(QString::fromLatin1(text));
@@ -304,7 +315,8 @@ void CMainWnd::timerEvent(QTimerEvent* event) {
 }
 
 void CMainWnd::OnTick() {
-    if (tickInProgress) return;  // a message box inside a tick runs its own loop
+    if (tickInProgress) return;     // a message box inside a tick runs its own loop
+    if (waitingForWorker_) return;  // the wait may be inside a tick, or stop a reader a tick starts
     tickInProgress = true;
     UpdateCommandStates();
     CSfpApp* app = App();
@@ -365,9 +377,20 @@ void CMainWnd::OnCommand(int id) {
     }
 }
 
+bool CMainWnd::HeldBack(int id) {
+    if (CModalScope::Depth() == 0) return false;
+    if (heldCommand_ != kIdmClose) heldCommand_ = id;
+    return true;
+}
+
+void CMainWnd::RunHeldCommand() {
+    if (heldCommand_ == 0 || CModalScope::Depth() > 0) return;
+    OnCommand(std::exchange(heldCommand_, 0));
+}
+
 void CMainWnd::OnPanelCommand(int id) {
     const PanelRow* row = FindPanelRow(id);
-    if (!row) return;
+    if (!row || HeldBack(id)) return;
     if (id != kIdmMainPanel) PauseBackgroundReading();
     SetMark(Action(markedPanelCommand), false);
     markedPanelCommand = id;
@@ -399,19 +422,30 @@ void CMainWnd::OnReset() {
     ResumeBackgroundReading();
 }
 
+void CMainWnd::AwaitWorker(const std::function<bool()>& finished) {
+    if (finished()) return;
+    const CModalScope waiting;  // held commands run after the wait
+    const bool outerWait = waitingForWorker_;
+    waitingForWorker_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Posted events still run: the worker's report hands its message boxes
+    // to this thread and waits for them.
+    QEventLoop loop;
+    QTimer look;
+    connect(&look, &QTimer::timeout, &loop, [&] {
+        if (finished()) loop.quit();
+    });
+    look.start(kWorkerPollMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
+    waitingForWorker_ = outerWait;
+}
+
 void CMainWnd::FinishSelfTestWorker() {
     if (!selfTestWorker_.joinable()) return;
-    if (selfTestJob_ && !selfTestJob_->done->load()) {
-        // Events keep flowing: the worker's report hands its message boxes to
-        // this thread and waits for them.
-        waitingForWorker_ = true;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        while (!selfTestJob_->done->load()) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        QApplication::restoreOverrideCursor();
-        waitingForWorker_ = false;
+    if (selfTestJob_) {
+        const std::shared_ptr<std::atomic<bool>> done = selfTestJob_->done;
+        AwaitWorker([done] { return done->load(); });
     }
     selfTestWorker_.join();
     selfTestJob_.reset();
@@ -432,7 +466,10 @@ void CMainWnd::OnSelfTest() {
             selfTestJob_ = std::make_shared<SelfTestJob>();
             CSelfTestWaitDlg waitDlg(this, selfTestJob_->done);
             selfTestWorker_ = std::thread(SelfTestWorker, selfTestJob_, instrument);
-            waitDlg.exec();
+            {
+                const CModalScope open;
+                waitDlg.exec();
+            }
             // Collect a worker that has finished; a cancelled one goes on.
             if (selfTestJob_->done->load()) FinishSelfTestWorker();
             ShowMessage(SelfTestText());
@@ -462,6 +499,7 @@ void CMainWnd::AutoUpdateEnded() {
 }
 
 void CMainWnd::OnClose() {
+    if (HeldBack(kIdmClose)) return;
     if (AutoUpdateActive(App()->readingState.load())) {
         ShowMessage(LoadString(kMsgCloseRefused));
         return;
@@ -487,6 +525,7 @@ void CMainWnd::OnAbout() {
     PauseBackgroundReading();
     {
         CAboutDlg about(this);
+        const CModalScope open;
         about.exec();
     }
     ResumeBackgroundReading();

@@ -34,6 +34,7 @@ public:
     static constexpr int kSlowTickPeriodMs = 300;
     static constexpr int kSelfTestTimeoutMs = 600000;
     static constexpr int kNormalTimeoutMs = 30000;
+    static constexpr int kWorkerPollMs = 10;
 
     CMainWnd();
     ~CMainWnd() override;
@@ -75,6 +76,12 @@ public:
 
     // Before the window goes: no timer, no worker left, no panel dialog.
     void PrepareToClose();
+
+    // Waits until finished() holds, for a worker that may still be inside
+    // an instrument call (up to its whole time-out): the window keeps
+    // painting, shows the wait cursor, and takes no input, command or tick
+    // meanwhile; the thread sleeps between looks.
+    void AwaitWorker(const std::function<bool()>& finished);
 
     bool tickInProgress = false;
     bool busy = false;
@@ -118,6 +125,14 @@ private:
     // after a cancelled wait dialog.
     void FinishSelfTestWorker();
 
+    // A panel change or Close that comes while a message box or modal dialog
+    // of the program is open (an assistive tool reaches the menu through
+    // it) would destroy the dialog whose handler opened it: it is held back
+    // and runs once that handler has returned. Close stays held over a later
+    // panel change.
+    bool HeldBack(int id);
+    void RunHeldCommand();
+
     QWidget* client_ = nullptr;
     QPointer<QMenu> dataMenu_;
     std::map<int, QAction*> actions_;
@@ -127,6 +142,8 @@ private:
     MessageHandler handlerBeforeBusy_;
     bool closingDown_ = false;       // no timer starts once the window is going
     bool waitingForWorker_ = false;  // commands are ignored meanwhile
+    int heldCommand_ = 0;            // a panel change or Close held back, or 0
+    std::function<void()> onLastModalLeftBefore_;
     QPointer<CHelpViewer> helpViewer_;
     std::shared_ptr<SelfTestJob> selfTestJob_;
     std::thread selfTestWorker_;

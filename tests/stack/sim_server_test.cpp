@@ -321,7 +321,10 @@ TEST(SimServer, MessagesPastTheLimitAreRefused) {
         ASSERT_TRUE(client.Connected());
         std::string source(c.sourceBytes, 'x');
         ASSERT_TRUE(client.Send("ALG:DEF 'BIG','" + source + "'\n"));
-        EXPECT_EQ(client.Ask("SYST:ERR?"), c.error) << c.sourceBytes;
+        // Parsing 16 MiB under a sanitizer takes seconds: the first answer
+        // may come late, but it must come.
+        ASSERT_TRUE(client.Send("SYST:ERR?\n"));
+        EXPECT_EQ(client.Line(120000), c.error) << c.sourceBytes;
         EXPECT_EQ(client.Ask("ALG:CAT?"), c.error[0] == '0' ? "'BIG'" : "") << c.sourceBytes;
     }
 }

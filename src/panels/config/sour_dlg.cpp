@@ -14,6 +14,7 @@
 #include "instrument/instr_obj.h"
 #include "panels/config/sour_obj.h"
 #include "platform/message_box.h"
+#include "platform/modal_scope.h"
 #include "resources/config_ids.h"
 #include "resources/sens_sour_ids.h"
 #include "resources/string_table.h"
@@ -207,6 +208,7 @@ bool CSourDlg::AwaitRunningCalibration() {
     if (!running) return true;
     {
         CCalWaitDlg wait(this, running->DoneFlag());
+        const CModalScope open;
         wait.exec();
     }
     return !Obj()->calibration.Running();
@@ -231,7 +233,10 @@ void CSourDlg::RunCalibration(const std::string& command, bool selfCal) {
         auto job = std::make_shared<CCalJob>(command);
         CCalWaitDlg wait(this, job->DoneFlag());
         Obj()->calibration.Start(job, instrument);
-        wait.exec();
+        {
+            const CModalScope open;
+            wait.exec();
+        }
         if (!job->TakeResult(result)) {
             timeoutBack.leftToWorker = true;
             return;

@@ -58,10 +58,12 @@ void CPan1Obj::Show() {
 }
 
 void CPan1Obj::PauseReading(bool stopRunningReader) {
-    // A reader that has been started but not yet begun waiting counts as
-    // running too, or it would abort behind the command's back.
-    if (stopRunningReader) StopReaderAndWait();
+    // Paused first: the wait for the reader lets events run, and no tick may
+    // start the next reader meanwhile. A reader that has been started but
+    // not yet begun waiting counts as running too, or it would abort behind
+    // the command's back.
     paused = 1;
+    if (stopRunningReader) StopReaderAndWait();
 }
 
 void CPan1Obj::ResumeReading() { paused = 0; }
@@ -118,11 +120,16 @@ void CPan1Obj::StopReaderAndWait() {
     stopReader = 1;
     // A reader that has been started but not yet begun polling counts as
     // running: it would otherwise abort behind the caller's back.
-    for (;;) {
+    const auto stopped = [this] {
         const int32_t state = readerState.load();
-        if (state != kReaderStarting && state != kReaderWaiting) break;
-        std::this_thread::yield();
-    }
+        return state != kReaderStarting && state != kReaderWaiting;
+    };
+    // Inside a call to a silent instrument the reader notices only at the
+    // call's time-out: the window keeps painting meanwhile.
+    if (CMainWnd* wnd = CSfpApp::Instance()->mainWnd)
+        wnd->AwaitWorker(stopped);
+    else
+        while (!stopped()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     JoinReader();
 }
 

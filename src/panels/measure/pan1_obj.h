@@ -43,8 +43,9 @@ public:
 
     // Starts a new reader thread; only from readerState 0.
     void StartReader();
-    // Asks the reader to stop and yields until it is neither starting nor
-    // waiting (readerState 1 or 3); used before commands and on stop.
+    // Asks the reader to stop and waits, letting the window paint, until it
+    // is neither starting nor waiting (readerState 1 or 3); used before
+    // commands and on stop.
     void StopReaderAndWait();
 
     // The ten values as one consistent set, and their replacement by the

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -390,13 +389,14 @@ void CTrigDlg::ApplyCount() {
         ShowMessage(LoadString(kCountRangeString));
         return;
     }
-    // The count checked is the count sent and shown: its whole part, as the
-    // instrument would read only the digits before an exponent or a point.
-    const double whole = std::trunc(count);
-    const std::string sent = text == "INF" ? text : std::to_string(static_cast<long>(whole));
+    // The value checked is the count sent and shown, as its whole part
+    // ("2e3" is 2000, "12.7" is 12): the text itself would go as its leading
+    // digits alone.
+    const long whole = static_cast<long>(count);
+    const std::string sent = text == "INF" ? text : std::to_string(whole);
     GuardedCall([&] {
         Instrument()->SetTrigCount(sent.c_str());
-        count_->SetValue(whole);
+        count_->SetValue(static_cast<double>(whole));
         if (text == "INF") count_->SetText("INF");
     });
 }
