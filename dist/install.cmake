@@ -5,8 +5,8 @@
 # P/share. The program finds its driver through its run path.
 #
 # Two components, one Debian package each: sfp, the program with its
-# libraries, and sim, the simulator, which needs nothing but the C and C++
-# run-time libraries.
+# libraries, and sim, the simulator, which needs nothing of Qt (only the C
+# and C++ run-time libraries and TI-RPC).
 set(K5830_PRIVATE_LIB_DIR lib/k5830-sfp)
 set_target_properties(k5830-sfp PROPERTIES INSTALL_RPATH "$ORIGIN/../${K5830_PRIVATE_LIB_DIR}")
 install(TARGETS k5830-sfp RUNTIME DESTINATION bin COMPONENT sfp)

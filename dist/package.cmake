@@ -39,8 +39,8 @@ trigger and arm system, measurements, current value table, FIFO, error queue,
 plug-on types, self test, calibration and algorithms. Any number of clients
 share one simulated instrument; options set its delays, results and faults.
 .
-It needs nothing but the C and C++ run-time libraries, so that test set-ups
-of other projects can install it alone.")
+It needs nothing of Qt, only the C and C++ run-time libraries and TI-RPC
+(for VXI-11), so that test set-ups of other projects can install it alone.")
 
 # No maintainer scripts: see the script.
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/drop_ldconfig_scripts.cmake)
