@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
         std::fputs(SimOptions::Usage(), stdout);
         return 0;
     }
+    if (options.showVersion) {
+        std::printf("k5830-sim %s\n", K5830_VERSION);
+        return 0;
+    }
     MessageLog log;
     if (!options.logPath.empty() && !log.Open(options.logPath)) {
         std::fprintf(stderr, "k5830-sim: cannot open log %s\n", options.logPath.c_str());
