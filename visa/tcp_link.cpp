@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,8 +18,7 @@ void TcpLink::Close() {
     if (fd_ >= 0) ::close(fd_);
     if (wakeFd_ >= 0) ::close(wakeFd_);
     fd_ = wakeFd_ = -1;
-    lost_ = false;
-    receiveTimeoutMs_ = -2;  // a new socket has none set
+    lost_ = true;
 }
 
 ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int timeoutMs) {
@@ -64,6 +62,7 @@ ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int 
         Close();
         return VI_ERROR_SYSTEM_ERROR;
     }
+    lost_ = false;
     return VI_SUCCESS;
 }
 
@@ -120,33 +119,8 @@ ViStatus TcpLink::Receive(std::string& into, int timeoutMs) {
     }
 }
 
-ViStatus TcpLink::ReceiveBlocking(std::string& into, int timeoutMs) {
-    if (fd_ < 0 || lost_) return VI_ERROR_CONN_LOST;
-    if (timeoutMs == 0) return Receive(into, 0);
-    if (timeoutMs != receiveTimeoutMs_) {
-        timeval t{};  // zero: for ever
-        if (timeoutMs > 0) {
-            t.tv_sec = timeoutMs / 1000;
-            t.tv_usec = (timeoutMs % 1000) * 1000;
-        }
-        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
-        receiveTimeoutMs_ = timeoutMs;
-    }
-    char chunk[16384];
-    for (;;) {
-        ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
-        if (got > 0) {
-            into.append(chunk, static_cast<size_t>(got));
-            return VI_SUCCESS;
-        }
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return VI_ERROR_TMO;
-        lost_ = true;
-        return VI_ERROR_CONN_LOST;
-    }
-}
-
 void TcpLink::Shutdown() {
+    lost_ = true;
     if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
 }
 

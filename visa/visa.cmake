@@ -9,6 +9,7 @@ target_include_directories(visa_api INTERFACE ${CMAKE_CURRENT_LIST_DIR}/include)
 add_library(visa_resources STATIC)
 target_sources(visa_resources PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/resource_manager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resource_name.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resource_table.cpp
 )
 target_include_directories(visa_resources PUBLIC ${CMAKE_CURRENT_LIST_DIR})
@@ -19,7 +20,9 @@ set_target_properties(visa_resources PROPERTIES CXX_VISIBILITY_PRESET hidden
 add_library(visa SHARED)
 target_sources(visa PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/find_list.h
+  ${CMAKE_CURRENT_LIST_DIR}/instr_link.cpp
   ${CMAKE_CURRENT_LIST_DIR}/instr_session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/line_link.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tcp_link.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visa_calls.cpp

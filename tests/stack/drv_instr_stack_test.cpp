@@ -342,35 +342,63 @@ TEST_F(DrvInstrStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
 
 // The self-test cancel of the program: the worker waits inside SelfTest while
 // the user-interface thread clears the guard, clears the device and resets.
+// With the instrument stopped the clear still ends the worker's read at once
+// instead of waiting behind it; the clear itself then gives up in its own
+// time, and the reset works once the instrument goes on.
 TEST(DrvInstrSelfTestCancel, DeviceClearEndsTheSelfTestWaitingInAWorker) {
-    LiveStack stack({"--test-time", "5000"});
-    ASSERT_EQ(stack.Error(), "");
-    uint32_t session = stack.Open();
-    ASSERT_NE(session, 0u);
-    stack.Api().timeOut(session, 30000);
-    stack.Api().errorQueryDetect(session, 1);
-    CDrvInstrObj instr(session, stack.TakeLibrary());
-    bool failed = false;
-    std::atomic<bool> done{false};
-    auto start = std::chrono::steady_clock::now();
-    std::thread worker([&] {
-        try {
-            instr.SelfTest();
-        } catch (const InstrFailure&) {
-            failed = true;
+    struct Case {
+        const char* what;
+        bool stopped;
+    };
+    const Case cases[] = {{"the instrument runs", false}, {"the instrument is stopped", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LiveStack stack({"--test-time", c.stopped ? "60000" : "5000"});
+        ASSERT_EQ(stack.Error(), "");
+        uint32_t session = stack.Open();
+        ASSERT_NE(session, 0u);
+        stack.Api().timeOut(session, 30000);
+        stack.Api().errorQueryDetect(session, 1);
+        CDrvInstrObj instr(session, stack.TakeLibrary());
+        bool failed = false;
+        std::atomic<bool> done{false};
+        auto start = std::chrono::steady_clock::now();
+        std::thread worker([&] {
+            try {
+                instr.SelfTest();
+            } catch (const InstrFailure&) {
+                failed = true;
+            }
+            done = true;
+        });
+        EXPECT_TRUE(stack.WaitForLogLine("*TST?", 5000));  // the worker is at its read
+        EXPECT_TRUE(instr.GetInProgress());
+        instr.SetInProgress(0);
+        if (c.stopped) {
+            ASSERT_TRUE(stack.Sim().Suspend());
         }
-        done = true;
-    });
-    EXPECT_TRUE(stack.WaitForLogLine("*TST?", 5000));  // the worker is at its read
-    EXPECT_TRUE(instr.GetInProgress());
-    instr.SetInProgress(0);
-    EXPECT_TRUE(ClearUntilDone([&] { EXPECT_NO_THROW(instr.DeviceClear()); }, done));
-    worker.join();
-    EXPECT_TRUE(failed);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
-    instr.TakeLastStatus();
-    EXPECT_NO_THROW(instr.Reset());
-    EXPECT_STREQ(instr.GetTrigSource(), "IMM");  // no late self-test reply in the way
+        bool clearFailed = false;
+        EXPECT_TRUE(ClearUntilDone(
+            [&] {
+                try {
+                    instr.DeviceClear();
+                } catch (const InstrFailure&) {
+                    clearFailed = true;
+                }
+            },
+            done));
+        worker.join();
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(clearFailed, c.stopped);  // a stopped instrument never confirms the clear
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  std::chrono::seconds(c.stopped ? 15 : 4));
+        instr.TakeLastStatus();
+        if (c.stopped) {
+            ASSERT_TRUE(stack.Sim().Resume());
+        }
+        EXPECT_NO_THROW(instr.Reset());
+        EXPECT_STREQ(instr.GetTrigSource(), "IMM");  // no late self-test reply in the way
+    }
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "live_stack.h"
 #include "platform/shared_library.h"
@@ -243,6 +245,58 @@ TEST_F(VisaLibraryTest, AClearThatTimedOutLetsNoLateReplyThrough) {
         EXPECT_EQ(text, "IMM\n");  // neither the late identity nor the late echo
         EXPECT_EQ(visa_.close(vi), VI_SUCCESS);
     }
+}
+
+// The self-test cancel: a read waits for a reply that a stopped instrument
+// will not give for the read's whole time-out. A device clear from another
+// thread ends that read (it fails) and does not wait behind it; the clear
+// itself gives up within its own time, and the instrument answers again once
+// it goes on.
+TEST(VisaCrossThreadClear, AClearEndsAReadWaitingOnAStoppedInstrument) {
+    constexpr ViUInt32 kReadTimeoutMs = 30000;
+    LiveStack stack({"--test-time", "60000"});
+    ASSERT_EQ(stack.Error(), "");
+    SharedLibrary library;
+    VisaFunctions visa;
+    ASSERT_TRUE(library.Load(LiveStack::VisaLibraryPath())) << library.Error();
+    ASSERT_TRUE(visa.Bind([&library](const char* name) { return library.Symbol(name); }));
+    ViSession rm = 0, vi = 0;
+    ASSERT_EQ(visa.openDefaultRM(&rm), VI_SUCCESS);
+    ASSERT_EQ(visa.open(rm, LiveStack::kResource, 0, 0, &vi), VI_SUCCESS);
+    ASSERT_EQ(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, kReadTimeoutMs), VI_SUCCESS);
+    ViUInt32 written = 0;
+    ASSERT_EQ(visa.write(vi, reinterpret_cast<const ViByte*>("*TST?"), 5, &written), VI_SUCCESS);
+    std::atomic<bool> done{false};
+    ViStatus readStatus = VI_SUCCESS;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread reader([&] {
+        ViByte reply[100];
+        ViUInt32 got = 0;
+        readStatus = visa.read(vi, reply, sizeof reply, &got);
+        done = true;
+    });
+    EXPECT_TRUE(stack.WaitForLogLine("*TST?", 5000));
+    ASSERT_TRUE(stack.Sim().Suspend());
+    ViStatus clearStatus = VI_SUCCESS;
+    EXPECT_TRUE(ClearUntilDone([&] { clearStatus = visa.clear(vi); }, done));
+    reader.join();
+    const auto waitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count();
+    EXPECT_EQ(readStatus, VI_ERROR_ABORT);
+    EXPECT_EQ(clearStatus, VI_ERROR_TMO);  // the stopped instrument never confirmed it
+    EXPECT_LT(waitedMs, kReadTimeoutMs / 2);
+    ASSERT_TRUE(stack.Sim().Resume());
+    const std::string query = "TRIG:SOUR?";
+    ASSERT_EQ(visa.write(vi, reinterpret_cast<const ViByte*>(query.data()),
+                         static_cast<ViUInt32>(query.size()), &written),
+              VI_SUCCESS);
+    char reply[100] = "";
+    ViUInt32 got = 0;
+    EXPECT_EQ(visa.read(vi, reinterpret_cast<ViByte*>(reply), sizeof reply, &got), VI_SUCCESS);
+    EXPECT_EQ(std::string(reply, got), "IMM\n");  // neither the self test's reply nor the echo
+    EXPECT_EQ(visa.close(vi), VI_SUCCESS);
+    EXPECT_EQ(visa.close(rm), VI_SUCCESS);
 }
 
 }  // namespace
