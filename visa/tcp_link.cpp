@@ -21,8 +21,8 @@ void TcpLink::Close() {
     lost_ = true;
 }
 
-ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int timeoutMs) {
-    Close();
+ViStatus ConnectTcp(const std::string& host, const std::string& port, int timeoutMs, int* fd) {
+    *fd = -1;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -32,31 +32,43 @@ ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int 
         return VI_ERROR_RSRC_NFOUND;
     ViStatus status = VI_ERROR_RSRC_NFOUND;
     for (addrinfo* a = found; a && status != VI_SUCCESS; a = a->ai_next) {
-        int fd =
+        int s =
             ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) continue;
-        fd_ = fd;
-        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+        if (s < 0) continue;
+        if (::connect(s, a->ai_addr, a->ai_addrlen) == 0) {
             status = VI_SUCCESS;
         } else if (errno == EINPROGRESS) {
-            status = Wait(POLLOUT, timeoutMs);
+            pollfd p{s, POLLOUT, 0};
+            int ready;
+            do {
+                ready = ::poll(&p, 1, timeoutMs < 0 ? -1 : timeoutMs);
+            } while (ready < 0 && errno == EINTR);
             int error = 0;
             socklen_t length = sizeof error;
-            if (status == VI_SUCCESS &&
-                (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0))
-                status = VI_ERROR_RSRC_NFOUND;
+            status = ready == 0 ? VI_ERROR_TMO
+                     : ready < 0 || getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) != 0 ||
+                             error != 0
+                         ? VI_ERROR_RSRC_NFOUND
+                         : VI_SUCCESS;
         }
-        if (status != VI_SUCCESS) {
-            ::close(fd);
-            fd_ = -1;
-        }
+        if (status == VI_SUCCESS)
+            *fd = s;
+        else
+            ::close(s);
     }
     freeaddrinfo(found);
     if (status != VI_SUCCESS) return status;
     int one = 1;
-    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    // Blocking from here on: sends pass MSG_DONTWAIT, waits choose their own way.
-    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    setsockopt(*fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    fcntl(*fd, F_SETFL, fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
+    return VI_SUCCESS;
+}
+
+ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int timeoutMs) {
+    Close();
+    // Blocking from here on: sends pass MSG_DONTWAIT, waits poll with the wake-up.
+    ViStatus status = ConnectTcp(host, port, timeoutMs, &fd_);
+    if (status != VI_SUCCESS) return status;
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd_ < 0) {
         Close();

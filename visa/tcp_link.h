@@ -8,6 +8,11 @@
 
 #include "visa_api.h"
 
+// Connects to host:port within timeoutMs (< 0: for ever) and gives the
+// connected socket, blocking, with TCP_NODELAY set. VI_ERROR_RSRC_NFOUND when
+// refused or unreachable, VI_ERROR_TMO when it takes longer.
+ViStatus ConnectTcp(const std::string& host, const std::string& port, int timeoutMs, int* fd);
+
 class TcpLink {
 public:
     TcpLink() = default;

@@ -26,9 +26,10 @@ target_sources(visa PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/object_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tcp_link.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visa_calls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxi11_link.cpp
 )
 set_target_properties(visa PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-target_link_libraries(visa PRIVATE visa_resources Threads::Threads)
+target_link_libraries(visa PRIVATE visa_resources vxi11_rpc Threads::Threads)
 
 # The rule that picks the VISA library, shared by the driver and the program.
 add_library(visa_choice STATIC)

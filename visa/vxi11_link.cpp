@@ -1,0 +1,416 @@
+#include "vxi11_link.h"
+
+#include <netinet/in.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+
+#include "tcp_link.h"
+#include "vxi11.h"
+
+// After rpc/rpc.h, which the generated header includes.
+#include <rpc/pmap_prot.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kPortmapperPort = "111";
+// A link reports at least this maximum receive size.
+constexpr unsigned long kMinRecvSize = 1024;
+
+std::atomic<long> nextClientId{1};
+
+timeval ToTimeval(int ms) {
+    if (ms < 0) return {INT_MAX / 2, 0};  // for ever, as far as RPC is concerned
+    return {ms / 1000, (ms % 1000) * 1000};
+}
+
+// The io_timeout of a call: the session's time-out, or the longest there is.
+u_long IoTimeout(int ms) { return ms < 0 ? 0xFFFFFFFFul : static_cast<u_long>(ms); }
+
+int RemainingMs(Clock::time_point deadline, bool forever) {
+    if (forever) return -1;
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// RPC writes with write(): a peer gone away would raise SIGPIPE, which ends
+// the process unless the program handles it. The calling thread holds it
+// back for the call, and a SIGPIPE that the call raised is taken away.
+class SigpipeHeld {
+public:
+    SigpipeHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+    }
+    ~SigpipeHeld() {
+        if (raised_ && !sigismember(&before_, SIGPIPE)) {
+            sigset_t pending;
+            if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
+                timespec now{};
+                sigtimedwait(&pipe_, nullptr, &now);
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    void SendFailed() { raised_ = true; }
+
+private:
+    sigset_t pipe_;
+    sigset_t before_;
+    bool raised_ = false;
+};
+
+// A client on a connected socket, which it closes when destroyed.
+CLIENT* MakeClient(int fd, rpcprog_t program, rpcvers_t version) {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return nullptr;
+    netbuf address{length, length, &peer};
+    CLIENT* client = clnt_vc_create(fd, &address, program, version, 0, 0);
+    if (client) clnt_control(client, CLSET_FD_CLOSE, nullptr);
+    return client;
+}
+
+// Device_ReadResp read straight into the caller's buffer: a reply longer
+// than the room left is refused instead of allocated.
+struct ReadInto {
+    Device_ErrorCode error = 0;
+    long reason = 0;
+    char* data = nullptr;
+    u_int size = 0;
+    u_int room = 0;
+};
+
+bool_t DecodeReadInto(XDR* xdrs, void* object, u_int) {
+    if (xdrs->x_op == XDR_FREE) return TRUE;  // the buffer is the caller's
+    auto* reply = static_cast<ReadInto*>(object);
+    return xdr_Device_ErrorCode(xdrs, &reply->error) && xdr_long(xdrs, &reply->reason) &&
+           xdr_bytes(xdrs, &reply->data, &reply->size, reply->room);
+}
+
+template <typename T>
+xdrproc_t Xdr(bool_t (*routine)(XDR*, T*)) {
+    return reinterpret_cast<xdrproc_t>(routine);
+}
+
+// The port the host's portmapper gives for the core channel over TCP; empty
+// when it has none.
+ViStatus AskPortmapper(const std::string& host, int timeoutMs, std::string* port) {
+    int fd = -1;
+    ViStatus status = ConnectTcp(host, Vxi11Link::PortmapperPort(), timeoutMs, &fd);
+    if (status != VI_SUCCESS) return VI_ERROR_RSRC_NFOUND;
+    CLIENT* client = MakeClient(fd, PMAPPROG, PMAPVERS);
+    if (!client) {
+        ::close(fd);
+        return VI_ERROR_RSRC_NFOUND;
+    }
+    pmap asked{DEVICE_CORE, DEVICE_CORE_VERSION, IPPROTO_TCP, 0};
+    u_long found = 0;
+    timeval wait = ToTimeval(timeoutMs);
+    clnt_stat result;
+    {
+        SigpipeHeld held;
+        result = clnt_call(client, PMAPPROC_GETPORT, Xdr(xdr_pmap), reinterpret_cast<char*>(&asked),
+                           Xdr(xdr_u_long), reinterpret_cast<char*>(&found), wait);
+        if (result == RPC_CANTSEND) held.SendFailed();
+    }
+    clnt_destroy(client);
+    if (result == RPC_TIMEDOUT) return VI_ERROR_TMO;
+    if (result != RPC_SUCCESS || found == 0 || found > 65535) return VI_ERROR_RSRC_NFOUND;
+    *port = std::to_string(found);
+    return VI_SUCCESS;
+}
+
+}  // namespace
+
+std::string Vxi11Link::PortmapperPort() {
+    const char* port = std::getenv("K5830_VXI11_PORTMAPPER_PORT");
+    if (!port || !*port) return kPortmapperPort;
+    for (const char* c = port; *c; ++c)
+        if (*c < '0' || *c > '9') return kPortmapperPort;
+    return port;
+}
+
+Vxi11Link::Vxi11Link(std::string host, std::string port, std::string device)
+    : host_(std::move(host)), port_(std::move(port)), device_(std::move(device)) {}
+
+Vxi11Link::~Vxi11Link() { Close(); }
+
+ViStatus Vxi11Link::Call(unsigned long procedure, void* encode, void* parameters, void* decode,
+                         void* reply, int timeoutMs) {
+    if (!core_ || dropped_) return cancelled_ ? VI_ERROR_ABORT : VI_ERROR_CONN_LOST;
+    if (cancelled_) return VI_ERROR_ABORT;
+    timeval wait = ToTimeval(timeoutMs);
+    clnt_control(core_, CLSET_TIMEOUT, reinterpret_cast<char*>(&wait));
+    // A cancel sees the call, or the call sees the cancel.
+    inCall_ = true;
+    if (cancelled_) {
+        inCall_ = false;
+        return VI_ERROR_ABORT;
+    }
+    clnt_stat result;
+    {
+        SigpipeHeld held;
+        result = clnt_call(core_, procedure, reinterpret_cast<xdrproc_t>(encode),
+                           static_cast<char*>(parameters), reinterpret_cast<xdrproc_t>(decode),
+                           static_cast<char*>(reply), wait);
+        if (result == RPC_CANTSEND) held.SendFailed();
+    }
+    inCall_ = false;
+    switch (result) {
+        case RPC_SUCCESS:
+            return VI_SUCCESS;
+        case RPC_TIMEDOUT:
+            // The instrument may still be at it: the abort ends the call
+            // there, and its late reply is passed over by its number.
+            SendAbort();
+            return cancelled_ ? VI_ERROR_ABORT : VI_ERROR_TMO;
+        case RPC_CANTSEND:
+        case RPC_CANTRECV:
+            dropped_ = true;
+            return cancelled_ ? VI_ERROR_ABORT : VI_ERROR_CONN_LOST;
+        default:
+            return cancelled_ ? VI_ERROR_ABORT : VI_ERROR_IO;
+    }
+}
+
+namespace {
+
+ViStatus StatusOf(Device_ErrorCode error, std::atomic<bool>* dropped) {
+    switch (error) {
+        case VXI11_ERR_NONE:
+            return VI_SUCCESS;
+        case VXI11_ERR_IO_TIMEOUT:
+            return VI_ERROR_TMO;
+        case VXI11_ERR_IO_ERROR:
+            return VI_ERROR_IO;
+        case VXI11_ERR_INVALID_LINK:  // the host forgot the link: it is made again
+            *dropped = true;
+            return VI_ERROR_CONN_LOST;
+        case VXI11_ERR_LOCKED:
+            return VI_ERROR_RSRC_LOCKED;
+        case VXI11_ERR_ABORT:
+            return VI_ERROR_ABORT;
+        case VXI11_ERR_NOT_SUPPORTED:
+            return VI_ERROR_NSUP_OPER;
+        case VXI11_ERR_NOT_ACCESSIBLE:
+        case VXI11_ERR_INVALID_ADDRESS:
+            return VI_ERROR_RSRC_NFOUND;
+        case VXI11_ERR_PARAMETER:
+            return VI_ERROR_INV_PARAMETER;
+        default:
+            return VI_ERROR_IO;
+    }
+}
+
+}  // namespace
+
+// The abort goes without waiting for its reply (a stalled host may never
+// send it); replies of earlier aborts are thrown away unread first, so they
+// never fill the host's side of the channel.
+void Vxi11Link::SendAbort() {
+    std::lock_guard<std::mutex> side(sideMutex_);
+    if (!abort_) return;
+    int fd = -1;
+    if (clnt_control(abort_, CLGET_FD, reinterpret_cast<char*>(&fd)) && fd >= 0) {
+        char skipped[512];
+        while (::recv(fd, skipped, sizeof skipped, MSG_DONTWAIT) > 0) {
+        }
+    }
+    Device_Link link = linkId_;
+    Device_Error reply{};
+    timeval now{0, 0};
+    SigpipeHeld held;
+    clnt_stat result =
+        clnt_call(abort_, device_abort, Xdr(xdr_Device_Link), reinterpret_cast<char*>(&link),
+                  Xdr(xdr_Device_Error), reinterpret_cast<char*>(&reply), now);
+    if (result == RPC_CANTSEND) held.SendFailed();
+}
+
+void Vxi11Link::Cancel(int) {
+    cancelled_ = true;
+    if (inCall_) SendAbort();
+}
+
+void Vxi11Link::Break() {
+    std::lock_guard<std::mutex> side(sideMutex_);
+    dropped_ = true;
+    if (coreFd_ >= 0) ::shutdown(coreFd_, SHUT_RDWR);
+}
+
+ViStatus Vxi11Link::Open(int timeoutMs) {
+    Close();
+    cancelled_ = false;
+    ViStatus status = OpenChannels(timeoutMs);
+    if (status != VI_SUCCESS) CloseChannels();
+    return status;
+}
+
+ViStatus Vxi11Link::OpenChannels(int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    const bool forever = timeoutMs < 0;
+    std::string port = port_;
+    if (port.empty()) {
+        ViStatus asked = AskPortmapper(host_, timeoutMs, &port);
+        if (asked != VI_SUCCESS) return asked;
+    }
+    int fd = -1;
+    ViStatus status = ConnectTcp(host_, port, RemainingMs(deadline, forever), &fd);
+    if (status != VI_SUCCESS) return status;
+    core_ = MakeClient(fd, DEVICE_CORE, DEVICE_CORE_VERSION);
+    if (!core_) {
+        ::close(fd);
+        return VI_ERROR_SYSTEM_ERROR;
+    }
+    {
+        std::lock_guard<std::mutex> side(sideMutex_);
+        coreFd_ = fd;
+    }
+    dropped_ = false;
+    Create_LinkParms parameters{};
+    parameters.clientId = nextClientId++;
+    parameters.device = const_cast<char*>(device_.c_str());
+    Create_LinkResp reply{};
+    status =
+        Call(create_link, reinterpret_cast<void*>(xdr_Create_LinkParms), &parameters,
+             reinterpret_cast<void*>(xdr_Create_LinkResp), &reply, RemainingMs(deadline, forever));
+    if (status == VI_SUCCESS) status = StatusOf(reply.error, &dropped_);
+    if (status != VI_SUCCESS) {
+        dropped_ = true;
+        return status == VI_ERROR_CONN_LOST ? VI_ERROR_RSRC_NFOUND : status;
+    }
+    linkId_ = reply.lid;
+    maxRecvSize_ = std::max(reply.maxRecvSize, kMinRecvSize);
+    // Without an abort channel a cancel still works, by breaking the link.
+    int abortFd = -1;
+    if (ConnectTcp(host_, std::to_string(reply.abortPort), RemainingMs(deadline, forever),
+                   &abortFd) == VI_SUCCESS) {
+        CLIENT* abort = MakeClient(abortFd, DEVICE_ASYNC, DEVICE_ASYNC_VERSION);
+        if (!abort) ::close(abortFd);
+        std::lock_guard<std::mutex> side(sideMutex_);
+        abort_ = abort;
+    }
+    return VI_SUCCESS;
+}
+
+void Vxi11Link::CloseChannels() {
+    if (core_ && !dropped_) {
+        // The host lets the link go; its answer is not awaited.
+        timeval now{0, 0};
+        clnt_control(core_, CLSET_TIMEOUT, reinterpret_cast<char*>(&now));
+        Device_Link link = linkId_;
+        Device_Error reply{};
+        SigpipeHeld held;
+        if (clnt_call(core_, destroy_link, Xdr(xdr_Device_Link), reinterpret_cast<char*>(&link),
+                      Xdr(xdr_Device_Error), reinterpret_cast<char*>(&reply), now) == RPC_CANTSEND)
+            held.SendFailed();
+    }
+    dropped_ = true;
+    CLIENT* abort = nullptr;
+    {
+        std::lock_guard<std::mutex> side(sideMutex_);
+        abort = abort_;
+        abort_ = nullptr;
+        coreFd_ = -1;
+    }
+    if (abort) clnt_destroy(abort);
+    if (core_) clnt_destroy(core_);
+    core_ = nullptr;
+}
+
+void Vxi11Link::Close() { CloseChannels(); }
+
+ViStatus Vxi11Link::Write(const ViByte* data, ViUInt32 count, const LinkIo& io) {
+    const bool forever = io.timeoutMs < 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(io.timeoutMs, 0));
+    ViUInt32 sent = 0;
+    do {
+        const ViUInt32 piece =
+            static_cast<ViUInt32>(std::min<unsigned long>(count - sent, maxRecvSize_));
+        const bool last = sent + piece == count;
+        const int wait = RemainingMs(deadline, forever);
+        if (wait == 0 && io.timeoutMs != 0) return VI_ERROR_TMO;
+        Device_WriteParms parameters{};
+        parameters.lid = linkId_;
+        parameters.io_timeout = IoTimeout(wait);
+        parameters.flags = last && io.sendEnd ? VXI11_FLAG_END : 0;
+        parameters.data.data_len = piece;
+        parameters.data.data_val = reinterpret_cast<char*>(const_cast<ViByte*>(data + sent));
+        Device_WriteResp reply{};
+        ViStatus status =
+            Call(device_write, reinterpret_cast<void*>(xdr_Device_WriteParms), &parameters,
+                 reinterpret_cast<void*>(xdr_Device_WriteResp), &reply, wait);
+        if (status == VI_SUCCESS) status = StatusOf(reply.error, &dropped_);
+        if (status != VI_SUCCESS) return status;
+        if (reply.size > piece || (reply.size == 0 && piece > 0)) return VI_ERROR_IO;
+        sent += static_cast<ViUInt32>(reply.size);
+    } while (sent < count);
+    return VI_SUCCESS;
+}
+
+ViStatus Vxi11Link::Read(ViByte* buffer, ViUInt32 count, const LinkIo& io, ViUInt32* got) {
+    const bool forever = io.timeoutMs < 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(io.timeoutMs, 0));
+    ViUInt32 done = 0;
+    *got = 0;
+    for (;;) {
+        if (done == count) return VI_SUCCESS_MAX_CNT;
+        const int wait = RemainingMs(deadline, forever);
+        if (wait == 0 && done > 0 && io.timeoutMs != 0) return VI_ERROR_TMO;
+        Device_ReadParms parameters{};
+        parameters.lid = linkId_;
+        parameters.requestSize = count - done;
+        parameters.io_timeout = IoTimeout(wait);
+        parameters.flags = io.termCharEnabled ? VXI11_FLAG_TERMCHRSET : 0;
+        parameters.termChar = static_cast<char>(io.termChar);
+        ReadInto reply;
+        reply.data = reinterpret_cast<char*>(buffer + done);
+        reply.room = count - done;
+        ViStatus status = Call(device_read, reinterpret_cast<void*>(xdr_Device_ReadParms),
+                               &parameters, reinterpret_cast<void*>(DecodeReadInto), &reply, wait);
+        if (status == VI_SUCCESS) {
+            done += reply.size;
+            *got = done;
+            status = StatusOf(reply.error, &dropped_);
+        }
+        if (status != VI_SUCCESS) return status;
+        if (io.termCharEnabled && (reply.reason & VXI11_REASON_CHR)) return VI_SUCCESS_TERM_CHAR;
+        if (!io.suppressEnd && (reply.reason & VXI11_REASON_END)) return VI_SUCCESS;
+        if (done < count && !forever && Clock::now() >= deadline) return VI_ERROR_TMO;
+    }
+}
+
+ViStatus Vxi11Link::Clear(int timeoutMs) {
+    cancelled_ = false;
+    Device_GenericParms parameters{};
+    parameters.lid = linkId_;
+    parameters.io_timeout = IoTimeout(timeoutMs);
+    Device_Error reply{};
+    ViStatus status =
+        Call(device_clear, reinterpret_cast<void*>(xdr_Device_GenericParms), &parameters,
+             reinterpret_cast<void*>(xdr_Device_Error), &reply, timeoutMs);
+    return status == VI_SUCCESS ? StatusOf(reply.error, &dropped_) : status;
+}
+
+ViStatus Vxi11Link::ReadStatusByte(ViUInt16* statusByte, int timeoutMs) {
+    Device_GenericParms parameters{};
+    parameters.lid = linkId_;
+    parameters.io_timeout = IoTimeout(timeoutMs);
+    Device_ReadStbResp reply{};
+    ViStatus status =
+        Call(device_readstb, reinterpret_cast<void*>(xdr_Device_GenericParms), &parameters,
+             reinterpret_cast<void*>(xdr_Device_ReadStbResp), &reply, timeoutMs);
+    if (status == VI_SUCCESS) status = StatusOf(reply.error, &dropped_);
+    if (status == VI_SUCCESS) *statusByte = reply.stb;
+    return status;
+}
