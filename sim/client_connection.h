@@ -1,37 +1,17 @@
-// One client of the simulator: its input framing, the messages waiting their
-// turn, a reply held back while the instrument is busy, and unsent output.
-// Messages of one client run strictly in order; a device clear line jumps the
-// queue, throws away what waits and is echoed.
-//
-// Every byte held for a client is bounded: its unfinished line by the message
-// limit, its waiting messages and its unsent output by kMaxQueued and
-// kMaxOutput (past them the client is closed). Each round does a bounded
-// amount of work for it, so that other clients get their turn.
+// One client of the simulator's line protocol: its socket, and its share of
+// the instrument (InstrumentSession), which frames what arrives and holds the
+// output until the socket takes it.
 #pragma once
 
 #include <chrono>
-#include <deque>
-#include <string>
 
 #include "instrument_model.h"
-#include "line_framer.h"
+#include "instrument_session.h"
 #include "message_log.h"
 
 class ClientConnection {
 public:
-    using Clock = std::chrono::steady_clock;
-    static constexpr size_t kMaxOutput = 64u << 20;  // a client that never reads is dropped
-    static constexpr size_t kMaxQueued = 64u << 20;  // nor one that floods while held
-    static constexpr size_t kReadAhead = 1u << 20;   // waiting messages before reading pauses
-    // Message and reply bytes one round may run for a client (each message
-    // counts kMinWork at least).
-    static constexpr size_t kWorkPerRound = 64u << 10;
-    static constexpr size_t kMinWork = 64;
-    // The replies "SIM:REPL" makes: the long line's length, and how much of
-    // an endless reply comes how often.
-    static constexpr size_t kLongReplyBytes = 100 * 1024;
-    static constexpr size_t kEndlessChunk = 64;
-    static constexpr std::chrono::milliseconds kEndlessPause{10};
+    using Clock = InstrumentSession::Clock;
 
     ClientConnection(int fd, InstrumentModel* model, MessageLog* log);
     ~ClientConnection();
@@ -43,47 +23,13 @@ public:
     bool Receive(Clock::time_point now);
     // Runs the messages whose turn has come, up to a round's work; false
     // when the connection must close.
-    bool Process(Clock::time_point now);
+    bool Process(Clock::time_point now) { return session_.Process(now); }
     // Sends what it can; false when the client went away.
     bool Flush();
-    bool HasOutput() const { return sent_ < output_.size(); }
-    // Holding a reply back, or sending an endless one (till its next piece).
-    bool Busy() const { return busy_ || endless_; }
-    Clock::time_point BusyUntil() const { return endless_ ? nextPiece_ : busyUntil_; }
-    // Messages wait that the next round can run.
-    bool Runnable() const { return !Busy() && !queued_.empty(); }
-    // Input is read while the waiting messages are few, or while a reply is
-    // held (so that a flood then reaches kMaxQueued and is cut off).
-    bool WantsInput() const { return busy_ || queuedBytes_ < kReadAhead; }
-    // When a client in the middle of a line has been idle too long.
-    bool Unfinished() const { return framer_.Unfinished(); }
-    Clock::time_point LastArrival() const { return lastArrival_; }
+    bool HasOutput() const { return session_.OutputSize() > 0; }
+    const InstrumentSession& Session() const { return session_; }
 
 private:
-    struct Incoming {
-        LineFramer::Result kind;
-        std::string text;
-    };
-    bool TakeMessages();  // from the framer into the queue; false past a limit
-    bool DeviceClear(const std::string& line);
-    // The reply a "SIM:REPL" fault makes of reply; false: close instead.
-    bool ApplyFault(std::string* reply, Clock::time_point now);
-    bool Emit(const std::string& bytes);  // false past kMaxOutput
-
     int fd_;
-    InstrumentModel* model_;
-    MessageLog* log_;
-    LineFramer framer_;
-    std::deque<Incoming> queued_;
-    size_t queuedBytes_ = 0;
-    std::string output_;
-    size_t sent_ = 0;  // the bytes of output_ before sent_ are gone
-    bool busy_ = false;
-    Clock::time_point busyUntil_;
-    std::string heldReply_;
-    bool holding_ = false;
-    bool endless_ = false;   // an endless reply is being sent
-    bool lineOpen_ = false;  // the last byte queued for output was no newline
-    Clock::time_point nextPiece_;
-    Clock::time_point lastArrival_;
+    InstrumentSession session_;
 };

@@ -9,6 +9,7 @@
 #include "message_log.h"
 #include "sim_options.h"
 #include "sim_server.h"
+#include "vxi11_service.h"
 
 namespace {
 
@@ -52,7 +53,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "k5830-sim: cannot listen on %s\n", error.c_str());
         return 1;
     }
-    std::printf("listening on 127.0.0.1:%d\n", server.Port());
+    // The line protocol's port comes first: harnesses read it from the first line.
+    std::string notice;
+    Vxi11Service vxi11(&model, options.logPath.empty() ? nullptr : &log);
+    if (options.vxi11 && !vxi11.Start(options, &server, &notice, &error)) {
+        std::fprintf(stderr, "k5830-sim: cannot serve VXI-11: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("listening on 127.0.0.1:%d\n%s", server.Port(), notice.c_str());
     std::fflush(stdout);
     server.Run(stopPipe[0]);
     return 0;

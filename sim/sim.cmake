@@ -36,3 +36,24 @@ target_sources(k5830-sim PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp
 )
 target_link_libraries(k5830-sim PRIVATE k5830_sim_server)
+
+# VXI-11: the RPC record and message layer (pure, for the fuzzer too) and the
+# servers on it, which use the XDR routines rpcgen makes from visa/vxi11.
+add_library(k5830_sim_rpc STATIC)
+target_sources(k5830_sim_rpc PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/rpc_message.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rpc_record.cpp
+)
+target_include_directories(k5830_sim_rpc PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(k5830_sim_rpc PUBLIC vxi11_rpc)
+
+target_sources(k5830_sim_server PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/instrument_session.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/loopback_socket.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/portmapper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rpc_connection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rpcbind_registration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxi11_server.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/vxi11_service.cpp
+)
+target_link_libraries(k5830_sim_server PUBLIC k5830_sim_rpc)

@@ -22,8 +22,12 @@ const char* SimOptions::Usage() {
            "                 [--tare-time MS] [--tare-result 0|1]\n"
            "                 [--fifo-size N] [--max-message BYTES] [--idle-timeout MS]\n"
            "                 [--idn TEXT]\n"
+           "                 [--vxi11] [--vxi11-port N] [--portmapper-port N]\n"
            "                 [--scp POSITION=TEXT]...\n"
-           "A simulated K5830 answering SCPI on 127.0.0.1:N (--port 0 picks a free port).\n";
+           "A simulated K5830 answering SCPI on 127.0.0.1:N (--port 0 picks a free port).\n"
+           "--vxi11 serves VXI-11 too (core channel on --vxi11-port, 0: a free one), known\n"
+           "to the system's rpcbind or to its own portmapper on 127.0.0.1:111, or on\n"
+           "--portmapper-port N (0: a free one).\n";
 }
 
 bool SimOptions::Parse(int argc, char** argv, SimOptions* o, std::string* error, bool* help) {
@@ -45,6 +49,11 @@ bool SimOptions::Parse(int argc, char** argv, SimOptions* o, std::string* error,
             *help = true;
         } else if (name == "--silent") {
             o->silent = true;
+        } else if (name == "--vxi11") {
+            o->vxi11 = true;
+        } else if (name == "--vxi11-port" || name == "--portmapper-port") {
+            if (!number(0, 65535, &n)) return false;
+            (name == "--vxi11-port" ? o->vxi11Port : o->portmapperPort) = static_cast<int>(n);
         } else if (name == "--port") {
             if (!number(0, 65535, &n)) return false;
             o->port = static_cast<int>(n);

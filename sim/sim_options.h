@@ -18,6 +18,12 @@ struct SimOptions {
     size_t fifoCapacity = 65024;
     size_t maxMessage = 256 << 10;  // also what one client's unfinished line may hold
     int idleTimeoutMs = 30000;      // a client idle this long within a line is closed
+    bool vxi11 = false;             // serve VXI-11 too
+    int vxi11Port = 0;              // its core channel; 0 picks a free port
+    // Where its own portmapper listens; kRpcbindOr111: register with the
+    // system's rpcbind when one answers, else answer on 111 itself.
+    static constexpr int kRpcbindOr111 = -1;
+    int portmapperPort = kRpcbindOr111;
     std::string identity = "MARROWAY-KELTIC,K5830,SIM5830,A.01.02";
     // "SYST:CTYP?" text per plug-on position; "EMPTY" for an empty one.
     std::array<std::string, 8> scpTypes = {

@@ -1,6 +1,5 @@
 #include "sim_server.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -9,35 +8,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+
+#include "loopback_socket.h"
 
 SimServer::~SimServer() {
     if (listenFd_ >= 0) ::close(listenFd_);
 }
 
 bool SimServer::Listen(int port, std::string* error) {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    int one = 1;
-    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    // The longest backlog the system allows, so a burst of connections is not
-    // left to retry.
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listenFd_, SOMAXCONN) != 0) {
-        *error = "127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
-        return false;
-    }
-    socklen_t length = sizeof address;
-    getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    return true;
+    listenFd_ = BindLoopback(SOCK_STREAM, port, &port_, error);
+    return listenFd_ >= 0;
 }
 
 // With no descriptor left the waiting connection stays readable: accepting
@@ -58,11 +38,6 @@ void SimServer::Accept(Clock::time_point now) {
     }
 }
 
-bool SimServer::IdleTooLong(const ClientConnection& c, Clock::time_point now) const {
-    return c.Unfinished() &&
-           now - c.LastArrival() >= std::chrono::milliseconds(model_->options.idleTimeoutMs);
-}
-
 // Until the earliest thing due: a held reply, an idle client's deadline, the
 // end of a pause in accepting; at once when messages wait; else for ever.
 int SimServer::PollTimeoutMs(Clock::time_point now) const {
@@ -74,10 +49,15 @@ int SimServer::PollTimeoutMs(Clock::time_point now) const {
     };
     if (now < acceptPausedUntil_) until(acceptPausedUntil_);
     for (const auto& c : clients_) {
-        if (c->Runnable()) return 0;
-        if (c->Busy()) until(c->BusyUntil());
-        if (c->Unfinished())
-            until(c->LastArrival() + std::chrono::milliseconds(model_->options.idleTimeoutMs));
+        const InstrumentSession& s = c->Session();
+        if (s.Runnable()) return 0;
+        if (s.Busy()) until(s.BusyUntil());
+        if (s.Unfinished())
+            until(s.LastArrival() + std::chrono::milliseconds(model_->options.idleTimeoutMs));
+    }
+    for (const PollService* service : services_) {
+        Clock::time_point due = service->NextDue();
+        if (due != Clock::time_point::max()) until(due);
     }
     return static_cast<int>(std::min<long long>(timeout, 1 << 30));
 }
@@ -91,10 +71,16 @@ void SimServer::Run(int stopFd) {
         fds.push_back({stopFd, POLLIN, 0});
         fds.push_back({accepting ? listenFd_ : -1, POLLIN, 0});
         for (const auto& c : clients_) {
-            short events =
-                static_cast<short>((c->WantsInput() ? POLLIN : 0) | (c->HasOutput() ? POLLOUT : 0));
+            short events = static_cast<short>((c->Session().WantsInput() ? POLLIN : 0) |
+                                              (c->HasOutput() ? POLLOUT : 0));
             fds.push_back({c->Fd(), events, 0});
         }
+        std::vector<size_t> serviceFrom;
+        for (PollService* service : services_) {
+            serviceFrom.push_back(fds.size());
+            service->AddPollFds(&fds);
+        }
+        const size_t clientFds = 2 + clients_.size();
         int ready = ::poll(fds.data(), fds.size(), PollTimeoutMs(before));
         if (ready < 0 && errno != EINTR) return;
         if (fds[0].revents) return;
@@ -103,11 +89,16 @@ void SimServer::Run(int stopFd) {
         std::vector<bool> keep(clients_.size(), true);
         for (size_t i = 0; i < clients_.size(); ++i) {
             ClientConnection& c = *clients_[i];
-            short revents = i + 2 < fds.size() ? fds[i + 2].revents : 0;
+            short revents = i + 2 < clientFds ? fds[i + 2].revents : 0;
             if ((revents & (POLLIN | POLLHUP | POLLERR)) && !c.Receive(now)) keep[i] = false;
             if (keep[i] && !c.Process(now)) keep[i] = false;
             if (keep[i] && !c.Flush()) keep[i] = false;
-            if (keep[i] && IdleTooLong(c, now)) keep[i] = false;
+            if (keep[i] && c.Session().IdleTooLong(now)) keep[i] = false;
+        }
+        for (size_t k = 0; k < services_.size(); ++k) {
+            const size_t from = serviceFrom[k];
+            const size_t to = k + 1 < services_.size() ? serviceFrom[k + 1] : fds.size();
+            services_[k]->Serve(fds.data() + from, to - from, now);
         }
         for (size_t i = clients_.size(); i-- > 0;)
             if (!keep[i]) clients_.erase(clients_.begin() + static_cast<long>(i));

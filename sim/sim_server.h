@@ -12,6 +12,7 @@
 #include "client_connection.h"
 #include "instrument_model.h"
 #include "message_log.h"
+#include "poll_service.h"
 
 class SimServer {
 public:
@@ -25,6 +26,8 @@ public:
     // Binds 127.0.0.1:port (0 picks a free port); false with the reason in error.
     bool Listen(int port, std::string* error);
     int Port() const { return port_; }
+    // Serves service in the same loop too (it must outlive Run).
+    void AddService(PollService* service) { services_.push_back(service); }
     // Serves until stopFd becomes readable.
     void Run(int stopFd);
     // Accept calls that failed for want of a descriptor (readable from any thread).
@@ -33,13 +36,13 @@ public:
 private:
     void Accept(Clock::time_point now);
     int PollTimeoutMs(Clock::time_point now) const;
-    bool IdleTooLong(const ClientConnection& c, Clock::time_point now) const;
 
     InstrumentModel* model_;
     MessageLog* log_;
     int listenFd_ = -1;
     int port_ = 0;
     std::vector<std::unique_ptr<ClientConnection>> clients_;
+    std::vector<PollService*> services_;
     Clock::time_point acceptPausedUntil_{};
     std::atomic<size_t> acceptFailures_{0};
 };

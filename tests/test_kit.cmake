@@ -1,13 +1,15 @@
 # Test helpers shared by every test folder.
 #
-# k5830_add_test(<name> [LIBS ...] [LABELS ...] [ENV ...] [MAIN app])
+# k5830_add_test(<name> [LIBS ...] [LABELS ...] [ENV ...] [LOCKS ...] [MAIN app])
 #   makes one GoogleTest executable and registers its tests with CTest; its
 #   files follow in target_sources(<name> PRIVATE ...) like any other target's.
 #   The label "threads" marks tests that the ThreadSanitizer run (make tsan)
-#   takes. MAIN app links the main() that makes the program's application
+#   takes. LOCKS names CTest resource locks (port111: the test takes the
+#   portmapper's port on 127.0.0.1), so no two tests holding one run at once.
+#   MAIN app links the main() that makes the program's application
 #   object (tests/app) instead of a plain QApplication.
 function(k5830_add_test name)
-  cmake_parse_arguments(T "" "MAIN" "LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "MAIN" "LIBS;LABELS;ENV;LOCKS" ${ARGN})
   if(T_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "k5830_add_test(${name}): unknown arguments ${T_UNPARSED_ARGUMENTS}")
   endif()
@@ -25,6 +27,9 @@ function(k5830_add_test name)
   endif()
   if("threads" IN_LIST T_LABELS)
     add_dependencies(k5830_threads_tests ${name})
+  endif()
+  if(T_LOCKS)
+    list(APPEND props RESOURCE_LOCK "${T_LOCKS}")
   endif()
   foreach(e ${T_ENV})
     list(APPEND props ENVIRONMENT_MODIFICATION "${e}")

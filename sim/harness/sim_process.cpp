@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -25,17 +26,39 @@ SimProcess::SimProcess(const std::vector<std::string>& arguments) : arguments_(a
     Launch("0");
 }
 
+// The VXI-11 ports picked at the first start are kept too (a later option
+// wins over an earlier one).
 bool SimProcess::Restart() {
-    const int port = port_;
+    const int port = port_, vxi11 = vxi11Port_, portmapper = portmapperPort_;
     if (port <= 0) return false;
     Stop();
     error_.clear();
-    port_ = 0;
-    Launch(std::to_string(port));
-    return port_ == port;
+    port_ = vxi11Port_ = portmapperPort_ = 0;
+    std::vector<std::string> more;
+    if (vxi11 > 0) more = {"--vxi11-port", std::to_string(vxi11)};
+    if (portmapper > 0) {
+        more.push_back("--portmapper-port");
+        more.push_back(std::to_string(portmapper));
+    }
+    Launch(std::to_string(port), more);
+    return port_ == port && vxi11Port_ == vxi11 && portmapperPort_ == portmapper;
 }
 
-void SimProcess::Launch(const std::string& port) {
+namespace {
+// The port at the end of the line that begins with prefix, 0 for none.
+int PortAfter(const std::string& output, const std::string& prefix) {
+    for (size_t at = 0; at < output.size();) {
+        size_t end = output.find('\n', at);
+        if (end == std::string::npos) break;
+        if (output.compare(at, prefix.size(), prefix) == 0)
+            return std::atoi(output.c_str() + at + prefix.size());
+        at = end + 1;
+    }
+    return 0;
+}
+}  // namespace
+
+void SimProcess::Launch(const std::string& port, const std::vector<std::string>& more) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
         error_ = "pipe failed";
@@ -44,6 +67,11 @@ void SimProcess::Launch(const std::string& port) {
     std::string program = ProgramPath();
     std::vector<std::string> all = {program, "--port", port};
     all.insert(all.end(), arguments_.begin(), arguments_.end());
+    all.insert(all.end(), more.begin(), more.end());
+    bool vxi11 = false;
+    for (const auto& a : all) vxi11 = vxi11 || a == "--vxi11";
+    // "listening on", then with --vxi11 "vxi11 on" and one line on the portmapper.
+    const size_t lines = vxi11 ? 3 : 1;
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(&a[0]);
     argv.push_back(nullptr);
@@ -65,7 +93,7 @@ void SimProcess::Launch(const std::string& port) {
     // The first line is "listening on 127.0.0.1:PORT".
     std::string line;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-    while (line.find('\n') == std::string::npos) {
+    while (static_cast<size_t>(std::count(line.begin(), line.end(), '\n')) < lines) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         deadline - std::chrono::steady_clock::now())
                         .count();
@@ -80,6 +108,10 @@ void SimProcess::Launch(const std::string& port) {
     const std::string prefix = "listening on 127.0.0.1:";
     if (line.compare(0, prefix.size(), prefix) == 0)
         port_ = std::atoi(line.c_str() + prefix.size());
+    startOutput_ = line;
+    vxi11Port_ = PortAfter(line, "vxi11 on 127.0.0.1:");
+    portmapperPort_ = PortAfter(line, "portmapper on 127.0.0.1:");
+    if (vxi11 && vxi11Port_ <= 0) port_ = 0;
     if (port_ <= 0) {
         error_ = "simulator " + program + " did not start: '" + line + "'";
         Stop();

@@ -24,6 +24,12 @@ public:
     bool Running() const { return port_ > 0; }
     const std::string& Error() const { return error_; }
     int Port() const { return port_; }
+    // With "--vxi11": the core channel's port, and that of the simulator's
+    // own portmapper (0 when it registered with rpcbind or has none).
+    int Vxi11Port() const { return vxi11Port_; }
+    int PortmapperPort() const { return portmapperPort_; }
+    // What it printed on starting (its ports, how clients find VXI-11).
+    const std::string& StartOutput() const { return startOutput_; }
     // The simulator's process id while it runs (for its processor time).
     pid_t Pid() const { return pid_; }
     // A row of a VISA resource table naming this simulator.
@@ -47,9 +53,12 @@ public:
     static std::string ProgramPath();
 
 private:
-    void Launch(const std::string& port);
+    void Launch(const std::string& port, const std::vector<std::string>& more = {});
     std::vector<std::string> arguments_;
     pid_t pid_ = -1;
     int port_ = 0;
+    int vxi11Port_ = 0;
+    int portmapperPort_ = 0;
+    std::string startOutput_;
     std::string error_;
 };

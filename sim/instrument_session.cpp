@@ -1,0 +1,164 @@
+#include "instrument_session.h"
+
+#include <algorithm>
+
+namespace {
+constexpr const char* kClearPrefix = "&DCL";
+}  // namespace
+
+InstrumentSession::InstrumentSession(InstrumentModel* model, MessageLog* log)
+    : model_(model), log_(log), framer_(model->options.maxMessage), lastArrival_(Clock::now()) {}
+
+bool InstrumentSession::Append(const char* data, size_t size, Clock::time_point now) {
+    lastArrival_ = now;
+    framer_.Append(data, size);
+    if (!TakeMessages()) return false;
+    return queuedBytes_ <= kMaxQueued;  // floods while its replies are held
+}
+
+bool InstrumentSession::IdleTooLong(Clock::time_point now) const {
+    return Unfinished() &&
+           now - lastArrival_ >= std::chrono::milliseconds(model_->options.idleTimeoutMs);
+}
+
+bool InstrumentSession::TakeMessages() {
+    std::string message;
+    for (;;) {
+        LineFramer::Result kind = framer_.Next(&message);
+        if (kind == LineFramer::Result::kNone) return true;
+        // A refused line that was not text still arrived as it stands; only an
+        // over-long one is not kept.
+        if (kind != LineFramer::Result::kTooLong && log_) log_->Write(message);
+        if (kind == LineFramer::Result::kMessage && message.compare(0, 4, kClearPrefix) == 0) {
+            if (!DeviceClear(message)) return false;
+        } else {
+            // an over-long message is gone: message still holds the one before
+            if (kind == LineFramer::Result::kTooLong) message.clear();
+            queuedBytes_ += message.size() + 1;
+            queued_.push_back(Incoming{kind, message});
+        }
+    }
+}
+
+void InstrumentSession::DropWaiting() {
+    queued_.clear();
+    queuedBytes_ = 0;
+    busy_ = holding_ = endless_ = false;
+    heldReply_.clear();
+}
+
+// The echo goes on a line of its own: an unfinished reply line out already
+// (an endless one) is ended first, so the client can find the echo.
+bool InstrumentSession::DeviceClear(const std::string& line) {
+    DropWaiting();
+    return Emit((lineOpen_ ? "\n" : "") + line + "\n");
+}
+
+void InstrumentSession::Clear() {
+    DropWaiting();
+    framer_.Clear();
+    output_.clear();
+    taken_ = 0;
+    lineOpen_ = false;
+    replyEnds_.clear();
+    takenTotal_ = emitted_;
+}
+
+bool InstrumentSession::Emit(const std::string& bytes) {
+    if (!bytes.empty()) lineOpen_ = bytes.back() != '\n';
+    output_ += bytes;
+    emitted_ += bytes.size();
+    if (!bytes.empty() && !lineOpen_) replyEnds_.push_back(emitted_);
+    return output_.size() - taken_ <= kMaxOutput;
+}
+
+// What was taken goes in one erase once it is the larger part, so a client
+// reading slowly costs no copy of its whole output per piece.
+void InstrumentSession::Take(size_t count) {
+    count = std::min(count, OutputSize());
+    taken_ += count;
+    takenTotal_ += count;
+    while (!replyEnds_.empty() && replyEnds_.front() <= takenTotal_) replyEnds_.pop_front();
+    if (taken_ == output_.size()) {
+        output_.clear();
+        taken_ = 0;
+    } else if (taken_ > output_.size() / 2) {
+        output_.erase(0, taken_);
+        taken_ = 0;
+    }
+}
+
+size_t InstrumentSession::ReplyBytes() const {
+    return replyEnds_.empty() ? OutputSize()
+                              : static_cast<size_t>(replyEnds_.front() - takenTotal_);
+}
+
+bool InstrumentSession::ApplyFault(std::string* reply, Clock::time_point now) {
+    const ReplyFault fault = model_->replyFault;
+    model_->replyFault = ReplyFault::kNone;
+    switch (fault) {
+        case ReplyFault::kDrop:
+            return false;
+        case ReplyFault::kGarbage:
+            *reply = "\x01\xfe?@!garbage\x80\n";
+            break;
+        case ReplyFault::kLong:
+            *reply = std::string(kLongReplyBytes, 'A') + "\n";
+            break;
+        case ReplyFault::kEndless:
+            reply->clear();
+            endless_ = true;
+            nextPiece_ = now;
+            break;
+        case ReplyFault::kNone:
+            break;
+    }
+    return true;
+}
+
+bool InstrumentSession::Process(Clock::time_point now) {
+    size_t work = 0;
+    for (;;) {
+        if (endless_) {
+            // Nothing else runs meanwhile, as while a reply is held.
+            if (now < nextPiece_) return true;
+            nextPiece_ = now + kEndlessPause;
+            return Emit(std::string(kEndlessChunk, '7'));
+        }
+        if (busy_) {
+            if (now < busyUntil_) return true;
+            busy_ = false;
+            bool held = holding_;
+            holding_ = false;
+            if (held && !Emit(heldReply_)) return false;
+            heldReply_.clear();
+        }
+        if (queued_.empty() || work >= kWorkPerRound) return true;
+        Incoming next = std::move(queued_.front());
+        queued_.pop_front();
+        queuedBytes_ -= next.text.size() + 1;
+        MessageResult result;
+        if (next.kind == LineFramer::Result::kMessage) {
+            result = model_->Execute(next.text, now);
+        } else {
+            model_->RejectMessage(next.kind == LineFramer::Result::kTooLong ? -223 : -101);
+            // a rejected query still gets its (empty) answer, so the client need not wait
+            result.hasResponse = next.text.find('?') != std::string::npos;
+        }
+        if (result.drop) return false;
+        work += std::max(kMinWork, next.text.size() + 1 + result.response.size());
+        int waitMs = result.busyMs + (result.hasResponse ? model_->replyDelayMs : 0);
+        std::string reply = result.hasResponse && !model_->silent ? result.response + "\n" : "";
+        if (!reply.empty() && model_->replyFault != ReplyFault::kNone && !ApplyFault(&reply, now))
+            return false;
+        if (endless_) return true;
+        if (waitMs > 0) {
+            busy_ = true;
+            busyUntil_ = now + std::chrono::milliseconds(waitMs);
+            holding_ = !reply.empty();
+            heldReply_ = std::move(reply);
+        } else if (!Emit(reply)) {
+            return false;
+        }
+    }
+}
