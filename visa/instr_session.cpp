@@ -183,9 +183,12 @@ ViStatus InstrSession::Clear() {
     std::unique_lock<std::timed_mutex> read(readMutex_, std::defer_lock);
     std::unique_lock<std::timed_mutex> write(writeMutex_, std::defer_lock);
     if (!read.try_lock_until(deadline) || !write.try_lock_until(deadline)) {
-        link_->Break();  // the peer answers not even the cancel: the clear makes the link again
+        // The peer answers not even the cancel: its link goes, and the next
+        // write makes a new one, on which nothing from before can arrive.
+        link_->Break();
         if (!read.owns_lock()) read.lock();
         write.lock();
+        return closed_ ? VI_ERROR_INV_OBJECT : VI_ERROR_TMO;
     }
     if (closed_) return VI_ERROR_INV_OBJECT;
     // A clear writes to the instrument too: a dropped link is made again.

@@ -27,9 +27,14 @@ constexpr unsigned long kMinRecvSize = 1024;
 
 std::atomic<long> nextClientId{1};
 
-timeval ToTimeval(int ms) {
+// How long a call waits for its reply: the io_timeout the host was given,
+// and a little more for the reply to travel, so a host that keeps its time
+// answers with its own time-out error (and an immediate read, io_timeout 0,
+// still gets the host's answer).
+timeval RpcWait(int ms) {
     if (ms < 0) return {INT_MAX / 2, 0};  // for ever, as far as RPC is concerned
-    return {ms / 1000, (ms % 1000) * 1000};
+    const long total = ms + std::min(50L + ms / 10, 1000L);
+    return {total / 1000, (total % 1000) * 1000};
 }
 
 // The io_timeout of a call: the session's time-out, or the longest there is.
@@ -116,7 +121,7 @@ ViStatus AskPortmapper(const std::string& host, int timeoutMs, std::string* port
     }
     pmap asked{DEVICE_CORE, DEVICE_CORE_VERSION, IPPROTO_TCP, 0};
     u_long found = 0;
-    timeval wait = ToTimeval(timeoutMs);
+    timeval wait = RpcWait(timeoutMs);
     clnt_stat result;
     {
         SigpipeHeld held;
@@ -150,7 +155,7 @@ ViStatus Vxi11Link::Call(unsigned long procedure, void* encode, void* parameters
                          void* reply, int timeoutMs) {
     if (!core_ || dropped_) return cancelled_ ? VI_ERROR_ABORT : VI_ERROR_CONN_LOST;
     if (cancelled_) return VI_ERROR_ABORT;
-    timeval wait = ToTimeval(timeoutMs);
+    timeval wait = RpcWait(timeoutMs);
     clnt_control(core_, CLSET_TIMEOUT, reinterpret_cast<char*>(&wait));
     // A cancel sees the call, or the call sees the cancel.
     inCall_ = true;

@@ -47,7 +47,7 @@ private:
     const std::string port_;
     const std::string device_;
     Client* core_ = nullptr;  // used under the session's locks
-    long linkId_ = 0;
+    std::atomic<long> linkId_{0};  // Cancel reads it from another thread
     unsigned long maxRecvSize_ = 0;
     std::mutex sideMutex_;     // the abort channel and the core socket, for Cancel and Break
     Client* abort_ = nullptr;  // under sideMutex_

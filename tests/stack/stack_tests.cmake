@@ -18,7 +18,7 @@ foreach(test driver_stack_test drv_instr_stack_test)
   target_include_directories(${test} PRIVATE ${CMAKE_SOURCE_DIR}/driver)
 endforeach()
 
-k5830_add_test(visa_library_test LIBS k5830_live_stack)
+k5830_add_test(visa_library_test LIBS k5830_live_stack LABELS threads)
 target_sources(visa_library_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/visa_library_test.cpp
 )
