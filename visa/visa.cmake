@@ -24,6 +24,7 @@ target_sources(visa PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/instr_session.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_link.cpp
   ${CMAKE_CURRENT_LIST_DIR}/object_registry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rpc_channel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tcp_link.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visa_calls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxi11_link.cpp

@@ -1,9 +1,6 @@
 #include "vxi11_link.h"
 
 #include <netinet/in.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,10 +17,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Result = RpcChannel::Result;
 
 constexpr const char* kPortmapperPort = "111";
 // A link reports at least this maximum receive size.
 constexpr unsigned long kMinRecvSize = 1024;
+// The most one read asks for: the reply is one record of at most this much.
+constexpr ViUInt32 kMaxReadRequest = 1u << 20;
 
 std::atomic<long> nextClientId{1};
 
@@ -31,10 +31,10 @@ std::atomic<long> nextClientId{1};
 // and a little more for the reply to travel, so a host that keeps its time
 // answers with its own time-out error (and an immediate read, io_timeout 0,
 // still gets the host's answer).
-timeval RpcWait(int ms) {
-    if (ms < 0) return {INT_MAX / 2, 0};  // for ever, as far as RPC is concerned
-    const long total = ms + std::min(50L + ms / 10, 1000L);
-    return {total / 1000, (total % 1000) * 1000};
+int RpcWaitMs(int ms) {
+    if (ms < 0) return -1;
+    const int more = std::min(50 + ms / 10, 1000);
+    return ms > INT_MAX - more ? INT_MAX : ms + more;
 }
 
 // The io_timeout of a call: the session's time-out, or the longest there is.
@@ -45,45 +45,6 @@ int RemainingMs(Clock::time_point deadline, bool forever) {
     auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
-}
-
-// RPC writes with write(): a peer gone away would raise SIGPIPE, which ends
-// the process unless the program handles it. The calling thread holds it
-// back for the call, and a SIGPIPE that the call raised is taken away.
-class SigpipeHeld {
-public:
-    SigpipeHeld() {
-        sigemptyset(&pipe_);
-        sigaddset(&pipe_, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
-    }
-    ~SigpipeHeld() {
-        if (raised_ && !sigismember(&before_, SIGPIPE)) {
-            sigset_t pending;
-            if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE)) {
-                timespec now{};
-                sigtimedwait(&pipe_, nullptr, &now);
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-    }
-    void SendFailed() { raised_ = true; }
-
-private:
-    sigset_t pipe_;
-    sigset_t before_;
-    bool raised_ = false;
-};
-
-// A client on a connected socket, which it closes when destroyed.
-CLIENT* MakeClient(int fd, rpcprog_t program, rpcvers_t version) {
-    sockaddr_storage peer{};
-    socklen_t length = sizeof peer;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return nullptr;
-    netbuf address{length, length, &peer};
-    CLIENT* client = clnt_vc_create(fd, &address, program, version, 0, 0);
-    if (client) clnt_control(client, CLSET_FD_CLOSE, nullptr);
-    return client;
 }
 
 // Device_ReadResp read straight into the caller's buffer: a reply longer
@@ -108,88 +69,25 @@ xdrproc_t Xdr(bool_t (*routine)(XDR*, T*)) {
     return reinterpret_cast<xdrproc_t>(routine);
 }
 
-// The port the host's portmapper gives for the core channel over TCP; empty
-// when it has none.
+// The port the host's portmapper gives for the core channel over TCP.
 ViStatus AskPortmapper(const std::string& host, int timeoutMs, std::string* port) {
     int fd = -1;
-    ViStatus status = ConnectTcp(host, Vxi11Link::PortmapperPort(), timeoutMs, &fd);
-    if (status != VI_SUCCESS) return VI_ERROR_RSRC_NFOUND;
-    CLIENT* client = MakeClient(fd, PMAPPROG, PMAPVERS);
-    if (!client) {
-        ::close(fd);
+    if (ConnectTcp(host, Vxi11Link::PortmapperPort(), timeoutMs, &fd) != VI_SUCCESS)
         return VI_ERROR_RSRC_NFOUND;
+    RpcChannel portmapper;
+    if (!portmapper.Open(fd, PMAPPROG, PMAPVERS)) {
+        ::close(fd);
+        return VI_ERROR_SYSTEM_ERROR;
     }
     pmap asked{DEVICE_CORE, DEVICE_CORE_VERSION, IPPROTO_TCP, 0};
     u_long found = 0;
-    timeval wait = RpcWait(timeoutMs);
-    clnt_stat result;
-    {
-        SigpipeHeld held;
-        result = clnt_call(client, PMAPPROC_GETPORT, Xdr(xdr_pmap), reinterpret_cast<char*>(&asked),
-                           Xdr(xdr_u_long), reinterpret_cast<char*>(&found), wait);
-        if (result == RPC_CANTSEND) held.SendFailed();
-    }
-    clnt_destroy(client);
-    if (result == RPC_TIMEDOUT) return VI_ERROR_TMO;
-    if (result != RPC_SUCCESS || found == 0 || found > 65535) return VI_ERROR_RSRC_NFOUND;
+    Result result = portmapper.Call(PMAPPROC_GETPORT, Xdr(xdr_pmap), &asked, Xdr(xdr_u_long),
+                                    &found, RpcWaitMs(timeoutMs));
+    if (result == Result::kTimedOut) return VI_ERROR_TMO;
+    if (result != Result::kDone || found == 0 || found > 65535) return VI_ERROR_RSRC_NFOUND;
     *port = std::to_string(found);
     return VI_SUCCESS;
 }
-
-}  // namespace
-
-std::string Vxi11Link::PortmapperPort() {
-    const char* port = std::getenv("K5830_VXI11_PORTMAPPER_PORT");
-    if (!port || !*port) return kPortmapperPort;
-    for (const char* c = port; *c; ++c)
-        if (*c < '0' || *c > '9') return kPortmapperPort;
-    return port;
-}
-
-Vxi11Link::Vxi11Link(std::string host, std::string port, std::string device)
-    : host_(std::move(host)), port_(std::move(port)), device_(std::move(device)) {}
-
-Vxi11Link::~Vxi11Link() { Close(); }
-
-ViStatus Vxi11Link::Call(unsigned long procedure, void* encode, void* parameters, void* decode,
-                         void* reply, int timeoutMs) {
-    if (!core_ || dropped_) return cancelled_ ? VI_ERROR_ABORT : VI_ERROR_CONN_LOST;
-    if (cancelled_) return VI_ERROR_ABORT;
-    timeval wait = RpcWait(timeoutMs);
-    clnt_control(core_, CLSET_TIMEOUT, reinterpret_cast<char*>(&wait));
-    // A cancel sees the call, or the call sees the cancel.
-    inCall_ = true;
-    if (cancelled_) {
-        inCall_ = false;
-        return VI_ERROR_ABORT;
-    }
-    clnt_stat result;
-    {
-        SigpipeHeld held;
-        result = clnt_call(core_, procedure, reinterpret_cast<xdrproc_t>(encode),
-                           static_cast<char*>(parameters), reinterpret_cast<xdrproc_t>(decode),
-                           static_cast<char*>(reply), wait);
-        if (result == RPC_CANTSEND) held.SendFailed();
-    }
-    inCall_ = false;
-    switch (result) {
-        case RPC_SUCCESS:
-            return VI_SUCCESS;
-        case RPC_TIMEDOUT:
-            // The instrument may still be at it: the abort ends the call
-            // there, and its late reply is passed over by its number.
-            SendAbort();
-            return cancelled_ ? VI_ERROR_ABORT : VI_ERROR_TMO;
-        case RPC_CANTSEND:
-        case RPC_CANTRECV:
-            dropped_ = true;
-            return cancelled_ ? VI_ERROR_ABORT : VI_ERROR_CONN_LOST;
-        default:
-            return cancelled_ ? VI_ERROR_ABORT : VI_ERROR_IO;
-    }
-}
-
-namespace {
 
 ViStatus StatusOf(Device_ErrorCode error, std::atomic<bool>* dropped) {
     switch (error) {
@@ -220,37 +118,73 @@ ViStatus StatusOf(Device_ErrorCode error, std::atomic<bool>* dropped) {
 
 }  // namespace
 
+std::string Vxi11Link::PortmapperPort() {
+    const char* port = std::getenv("K5830_VXI11_PORTMAPPER_PORT");
+    if (!port || !*port) return kPortmapperPort;
+    for (const char* c = port; *c; ++c)
+        if (*c < '0' || *c > '9') return kPortmapperPort;
+    return port;
+}
+
+Vxi11Link::Vxi11Link(std::string host, std::string port, std::string device)
+    : host_(std::move(host)), port_(std::move(port)), device_(std::move(device)) {}
+
+Vxi11Link::~Vxi11Link() { Close(); }
+
+ViStatus Vxi11Link::Call(uint32_t procedure, xdrproc_t encode, const void* parameters,
+                         xdrproc_t decode, void* reply, int timeoutMs) {
+    if (!core_.IsOpen() || dropped_) return cancelled_ ? VI_ERROR_ABORT : VI_ERROR_CONN_LOST;
+    // A cancel sees the call, or the call sees the cancel.
+    inCall_ = true;
+    if (cancelled_) {
+        inCall_ = false;
+        return VI_ERROR_ABORT;
+    }
+    Result result = core_.Call(procedure, encode, parameters, decode, reply, RpcWaitMs(timeoutMs));
+    inCall_ = false;
+    switch (result) {
+        case Result::kDone:
+            return VI_SUCCESS;
+        case Result::kTimedOut:
+            // The host may still be at it: the abort ends the call there,
+            // and its late reply is passed over by its number.
+            SendAbort();
+            return cancelled_ ? VI_ERROR_ABORT : VI_ERROR_TMO;
+        case Result::kCancelled:
+            return VI_ERROR_ABORT;
+        case Result::kLost:
+            dropped_ = true;
+            return cancelled_ ? VI_ERROR_ABORT : VI_ERROR_CONN_LOST;
+        default:
+            return cancelled_ ? VI_ERROR_ABORT : VI_ERROR_IO;
+    }
+}
+
 // The abort goes without waiting for its reply (a stalled host may never
 // send it); replies of earlier aborts are thrown away unread first, so they
 // never fill the host's side of the channel.
 void Vxi11Link::SendAbort() {
     std::lock_guard<std::mutex> side(sideMutex_);
-    if (!abort_) return;
-    int fd = -1;
-    if (clnt_control(abort_, CLGET_FD, reinterpret_cast<char*>(&fd)) && fd >= 0) {
-        char skipped[512];
-        while (::recv(fd, skipped, sizeof skipped, MSG_DONTWAIT) > 0) {
-        }
-    }
+    if (!abort_.IsOpen()) return;
+    abort_.DropArrived();
     Device_Link link = linkId_;
-    Device_Error reply{};
-    timeval now{0, 0};
-    SigpipeHeld held;
-    clnt_stat result =
-        clnt_call(abort_, device_abort, Xdr(xdr_Device_Link), reinterpret_cast<char*>(&link),
-                  Xdr(xdr_Device_Error), reinterpret_cast<char*>(&reply), now);
-    if (result == RPC_CANTSEND) held.SendFailed();
+    abort_.Send(device_abort, Xdr(xdr_Device_Link), &link);
 }
 
+// The waiting call wakes at once; the host is told to end it too.
 void Vxi11Link::Cancel(int) {
     cancelled_ = true;
+    {
+        std::lock_guard<std::mutex> side(sideMutex_);
+        core_.Cancel();
+    }
     if (inCall_) SendAbort();
 }
 
 void Vxi11Link::Break() {
     std::lock_guard<std::mutex> side(sideMutex_);
     dropped_ = true;
-    if (coreFd_ >= 0) ::shutdown(coreFd_, SHUT_RDWR);
+    core_.Shutdown();
 }
 
 ViStatus Vxi11Link::Open(int timeoutMs) {
@@ -272,23 +206,20 @@ ViStatus Vxi11Link::OpenChannels(int timeoutMs) {
     int fd = -1;
     ViStatus status = ConnectTcp(host_, port, RemainingMs(deadline, forever), &fd);
     if (status != VI_SUCCESS) return status;
-    core_ = MakeClient(fd, DEVICE_CORE, DEVICE_CORE_VERSION);
-    if (!core_) {
-        ::close(fd);
-        return VI_ERROR_SYSTEM_ERROR;
-    }
     {
         std::lock_guard<std::mutex> side(sideMutex_);
-        coreFd_ = fd;
+        if (!core_.Open(fd, DEVICE_CORE, DEVICE_CORE_VERSION)) {
+            ::close(fd);
+            return VI_ERROR_SYSTEM_ERROR;
+        }
     }
     dropped_ = false;
     Create_LinkParms parameters{};
     parameters.clientId = nextClientId++;
     parameters.device = const_cast<char*>(device_.c_str());
     Create_LinkResp reply{};
-    status =
-        Call(create_link, reinterpret_cast<void*>(xdr_Create_LinkParms), &parameters,
-             reinterpret_cast<void*>(xdr_Create_LinkResp), &reply, RemainingMs(deadline, forever));
+    status = Call(create_link, Xdr(xdr_Create_LinkParms), &parameters, Xdr(xdr_Create_LinkResp),
+                  &reply, RemainingMs(deadline, forever));
     if (status == VI_SUCCESS) status = StatusOf(reply.error, &dropped_);
     if (status != VI_SUCCESS) {
         dropped_ = true;
@@ -296,41 +227,25 @@ ViStatus Vxi11Link::OpenChannels(int timeoutMs) {
     }
     linkId_ = reply.lid;
     maxRecvSize_ = std::max(reply.maxRecvSize, kMinRecvSize);
-    // Without an abort channel a cancel still works, by breaking the link.
+    // Without an abort channel a cancel still ends the wait here.
     int abortFd = -1;
     if (ConnectTcp(host_, std::to_string(reply.abortPort), RemainingMs(deadline, forever),
                    &abortFd) == VI_SUCCESS) {
-        CLIENT* abort = MakeClient(abortFd, DEVICE_ASYNC, DEVICE_ASYNC_VERSION);
-        if (!abort) ::close(abortFd);
         std::lock_guard<std::mutex> side(sideMutex_);
-        abort_ = abort;
+        if (!abort_.Open(abortFd, DEVICE_ASYNC, DEVICE_ASYNC_VERSION)) ::close(abortFd);
     }
     return VI_SUCCESS;
 }
 
 void Vxi11Link::CloseChannels() {
-    if (core_ && !dropped_) {
-        // The host lets the link go; its answer is not awaited.
-        timeval now{0, 0};
-        clnt_control(core_, CLSET_TIMEOUT, reinterpret_cast<char*>(&now));
+    if (core_.IsOpen() && !dropped_) {  // the host lets the link go; its answer is not awaited
         Device_Link link = linkId_;
-        Device_Error reply{};
-        SigpipeHeld held;
-        if (clnt_call(core_, destroy_link, Xdr(xdr_Device_Link), reinterpret_cast<char*>(&link),
-                      Xdr(xdr_Device_Error), reinterpret_cast<char*>(&reply), now) == RPC_CANTSEND)
-            held.SendFailed();
+        core_.Send(destroy_link, Xdr(xdr_Device_Link), &link);
     }
     dropped_ = true;
-    CLIENT* abort = nullptr;
-    {
-        std::lock_guard<std::mutex> side(sideMutex_);
-        abort = abort_;
-        abort_ = nullptr;
-        coreFd_ = -1;
-    }
-    if (abort) clnt_destroy(abort);
-    if (core_) clnt_destroy(core_);
-    core_ = nullptr;
+    std::lock_guard<std::mutex> side(sideMutex_);
+    abort_.Close();
+    core_.Close();
 }
 
 void Vxi11Link::Close() { CloseChannels(); }
@@ -352,9 +267,8 @@ ViStatus Vxi11Link::Write(const ViByte* data, ViUInt32 count, const LinkIo& io) 
         parameters.data.data_len = piece;
         parameters.data.data_val = reinterpret_cast<char*>(const_cast<ViByte*>(data + sent));
         Device_WriteResp reply{};
-        ViStatus status =
-            Call(device_write, reinterpret_cast<void*>(xdr_Device_WriteParms), &parameters,
-                 reinterpret_cast<void*>(xdr_Device_WriteResp), &reply, wait);
+        ViStatus status = Call(device_write, Xdr(xdr_Device_WriteParms), &parameters,
+                               Xdr(xdr_Device_WriteResp), &reply, wait);
         if (status == VI_SUCCESS) status = StatusOf(reply.error, &dropped_);
         if (status != VI_SUCCESS) return status;
         if (reply.size > piece || (reply.size == 0 && piece > 0)) return VI_ERROR_IO;
@@ -371,18 +285,17 @@ ViStatus Vxi11Link::Read(ViByte* buffer, ViUInt32 count, const LinkIo& io, ViUIn
     for (;;) {
         if (done == count) return VI_SUCCESS_MAX_CNT;
         const int wait = RemainingMs(deadline, forever);
-        if (wait == 0 && done > 0 && io.timeoutMs != 0) return VI_ERROR_TMO;
         Device_ReadParms parameters{};
         parameters.lid = linkId_;
-        parameters.requestSize = count - done;
+        parameters.requestSize = std::min(count - done, kMaxReadRequest);
         parameters.io_timeout = IoTimeout(wait);
         parameters.flags = io.termCharEnabled ? VXI11_FLAG_TERMCHRSET : 0;
         parameters.termChar = static_cast<char>(io.termChar);
         ReadInto reply;
         reply.data = reinterpret_cast<char*>(buffer + done);
-        reply.room = count - done;
-        ViStatus status = Call(device_read, reinterpret_cast<void*>(xdr_Device_ReadParms),
-                               &parameters, reinterpret_cast<void*>(DecodeReadInto), &reply, wait);
+        reply.room = static_cast<u_int>(parameters.requestSize);
+        ViStatus status = Call(device_read, Xdr(xdr_Device_ReadParms), &parameters,
+                               reinterpret_cast<xdrproc_t>(DecodeReadInto), &reply, wait);
         if (status == VI_SUCCESS) {
             done += reply.size;
             *got = done;
@@ -397,13 +310,13 @@ ViStatus Vxi11Link::Read(ViByte* buffer, ViUInt32 count, const LinkIo& io, ViUIn
 
 ViStatus Vxi11Link::Clear(int timeoutMs) {
     cancelled_ = false;
+    core_.ResetCancel();
     Device_GenericParms parameters{};
     parameters.lid = linkId_;
     parameters.io_timeout = IoTimeout(timeoutMs);
     Device_Error reply{};
-    ViStatus status =
-        Call(device_clear, reinterpret_cast<void*>(xdr_Device_GenericParms), &parameters,
-             reinterpret_cast<void*>(xdr_Device_Error), &reply, timeoutMs);
+    ViStatus status = Call(device_clear, Xdr(xdr_Device_GenericParms), &parameters,
+                           Xdr(xdr_Device_Error), &reply, timeoutMs);
     return status == VI_SUCCESS ? StatusOf(reply.error, &dropped_) : status;
 }
 
@@ -412,9 +325,8 @@ ViStatus Vxi11Link::ReadStatusByte(ViUInt16* statusByte, int timeoutMs) {
     parameters.lid = linkId_;
     parameters.io_timeout = IoTimeout(timeoutMs);
     Device_ReadStbResp reply{};
-    ViStatus status =
-        Call(device_readstb, reinterpret_cast<void*>(xdr_Device_GenericParms), &parameters,
-             reinterpret_cast<void*>(xdr_Device_ReadStbResp), &reply, timeoutMs);
+    ViStatus status = Call(device_readstb, Xdr(xdr_Device_GenericParms), &parameters,
+                           Xdr(xdr_Device_ReadStbResp), &reply, timeoutMs);
     if (status == VI_SUCCESS) status = StatusOf(reply.error, &dropped_);
     if (status == VI_SUCCESS) *statusByte = reply.stb;
     return status;

@@ -10,8 +10,7 @@
 #include <string>
 
 #include "instr_link.h"
-
-struct __rpc_client;
+#include "rpc_channel.h"
 
 class Vxi11Link : public InstrLink {
 public:
@@ -34,10 +33,9 @@ public:
     static std::string PortmapperPort();
 
 private:
-    using Client = __rpc_client;
-    // One call on the core channel, waiting at most timeoutMs (< 0: for
-    // ever). A call the wait cut short is aborted on the abort channel.
-    ViStatus Call(unsigned long procedure, void* encode, void* parameters, void* decode,
+    // One call on the core channel, the host given timeoutMs as its
+    // io_timeout. A call the wait cut short is aborted on the abort channel.
+    ViStatus Call(uint32_t procedure, xdrproc_t encode, const void* parameters, xdrproc_t decode,
                   void* reply, int timeoutMs);
     ViStatus OpenChannels(int timeoutMs);
     void SendAbort();
@@ -46,12 +44,11 @@ private:
     const std::string host_;
     const std::string port_;
     const std::string device_;
-    Client* core_ = nullptr;  // used under the session's locks
+    RpcChannel core_;  // calls under the session's locks; opened and closed under sideMutex_ too
     std::atomic<long> linkId_{0};  // Cancel reads it from another thread
     unsigned long maxRecvSize_ = 0;
-    std::mutex sideMutex_;     // the abort channel and the core socket, for Cancel and Break
-    Client* abort_ = nullptr;  // under sideMutex_
-    int coreFd_ = -1;          // under sideMutex_
+    std::mutex sideMutex_;  // for Cancel and Break, which come from other threads
+    RpcChannel abort_;      // under sideMutex_
     std::atomic<bool> dropped_{true};
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> inCall_{false};
