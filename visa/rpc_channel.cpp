@@ -1,7 +1,6 @@
 #include "rpc_channel.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,10 +38,8 @@ RpcChannel::~RpcChannel() { Close(); }
 
 bool RpcChannel::Open(int fd, uint32_t program, uint32_t version) {
     Close();
-    int wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wake < 0) return false;
+    if (!wake_.Open()) return false;
     fd_ = fd;
-    wakeFd_ = wake;
     program_ = program;
     version_ = version;
     nextXid_ = std::random_device()();
@@ -52,8 +49,7 @@ bool RpcChannel::Open(int fd, uint32_t program, uint32_t version) {
 
 void RpcChannel::Close() {
     if (fd_ >= 0) ::close(fd_);
-    const int wake = wakeFd_.exchange(-1);
-    if (wake >= 0) ::close(wake);
+    wake_.Close();
     fd_ = -1;
     inStart_ = inEnd_ = 0;
 }
@@ -62,21 +58,9 @@ void RpcChannel::Shutdown() {
     if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
 }
 
-void RpcChannel::Cancel() {
-    const int wake = wakeFd_;
-    if (wake < 0) return;
-    uint64_t one = 1;
-    ssize_t ignored = ::write(wake, &one, sizeof one);
-    (void)ignored;
-}
+void RpcChannel::Cancel() { wake_.Signal(); }
 
-void RpcChannel::ResetCancel() {
-    const int wake = wakeFd_;
-    if (wake < 0) return;
-    uint64_t value = 0;
-    ssize_t ignored = ::read(wake, &value, sizeof value);
-    (void)ignored;
-}
+void RpcChannel::ResetCancel() { wake_.Reset(); }
 
 void RpcChannel::DropArrived() {
     char skipped[512];
@@ -86,7 +70,7 @@ void RpcChannel::DropArrived() {
 }
 
 RpcChannel::Result RpcChannel::Wait(short events, int timeoutMs) {
-    pollfd fds[2] = {{fd_, events, 0}, {wakeFd_, POLLIN, 0}};
+    pollfd fds[2] = {{fd_, events, 0}, {wake_.Fd(), POLLIN, 0}};
     for (;;) {
         int ready = ::poll(fds, 2, timeoutMs < 0 ? -1 : timeoutMs);
         if (ready < 0 && errno == EINTR) continue;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "wake_event.h"
+
 class RpcChannel {
 public:
     enum class Result {
@@ -55,7 +57,7 @@ private:
     bool TakeRecord(const char** data, size_t* size);
 
     std::atomic<int> fd_{-1};  // Shutdown() may come from another thread
-    std::atomic<int> wakeFd_{-1};
+    WakeEvent wake_;
     uint32_t program_ = 0;
     uint32_t version_ = 0;
     uint32_t nextXid_ = 0;

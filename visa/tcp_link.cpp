@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,8 +15,8 @@ TcpLink::~TcpLink() { Close(); }
 
 void TcpLink::Close() {
     if (fd_ >= 0) ::close(fd_);
-    if (wakeFd_ >= 0) ::close(wakeFd_);
-    fd_ = wakeFd_ = -1;
+    wake_.Close();
+    fd_ = -1;
     lost_ = true;
 }
 
@@ -69,8 +68,7 @@ ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int 
     // Blocking from here on: sends pass MSG_DONTWAIT, waits poll with the wake-up.
     ViStatus status = ConnectTcp(host, port, timeoutMs, &fd_);
     if (status != VI_SUCCESS) return status;
-    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd_ < 0) {
+    if (!wake_.Open()) {
         Close();
         return VI_ERROR_SYSTEM_ERROR;
     }
@@ -80,8 +78,8 @@ ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int 
 
 // Waits until fd_ is ready for events, the time runs out or Cancel() is called.
 ViStatus TcpLink::Wait(short events, int timeoutMs) {
-    pollfd fds[2] = {{fd_, events, 0}, {wakeFd_, POLLIN, 0}};
-    nfds_t count = wakeFd_ >= 0 ? 2 : 1;
+    pollfd fds[2] = {{fd_, events, 0}, {wake_.Fd(), POLLIN, 0}};
+    nfds_t count = wake_.Fd() >= 0 ? 2 : 1;
     for (;;) {
         int ready = ::poll(fds, count, timeoutMs < 0 ? -1 : timeoutMs);
         if (ready < 0 && errno == EINTR) continue;  // a signal: wait on (time-out restarts)
@@ -136,17 +134,6 @@ void TcpLink::Shutdown() {
     if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
 }
 
-void TcpLink::Cancel() {
-    const int wake = wakeFd_;
-    if (wake < 0) return;
-    uint64_t one = 1;
-    ssize_t ignored = ::write(wake, &one, sizeof one);
-    (void)ignored;
-}
+void TcpLink::Cancel() { wake_.Signal(); }
 
-void TcpLink::ResetCancel() {
-    if (wakeFd_ < 0) return;
-    uint64_t value = 0;
-    ssize_t ignored = ::read(wakeFd_, &value, sizeof value);
-    (void)ignored;
-}
+void TcpLink::ResetCancel() { wake_.Reset(); }

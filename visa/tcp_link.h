@@ -7,6 +7,7 @@
 #include <string>
 
 #include "visa_api.h"
+#include "wake_event.h"
 
 // Connects to host:port within timeoutMs (< 0: for ever) and gives the
 // connected socket, blocking, with TCP_NODELAY set. VI_ERROR_RSRC_NFOUND when
@@ -42,6 +43,6 @@ public:
 private:
     ViStatus Wait(short events, int timeoutMs);
     int fd_ = -1;
-    std::atomic<int> wakeFd_{-1};   // Cancel() may come from another thread
+    WakeEvent wake_;                // Cancel() may come from another thread
     std::atomic<bool> lost_{true};  // every call fails at once until Connect() succeeds
 };

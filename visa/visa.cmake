@@ -28,6 +28,7 @@ target_sources(visa PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tcp_link.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visa_calls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vxi11_link.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wake_event.cpp
 )
 set_target_properties(visa PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_link_libraries(visa PRIVATE visa_resources vxi11_rpc Threads::Threads)
