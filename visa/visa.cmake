@@ -32,6 +32,9 @@ target_sources(visa PRIVATE
 )
 set_target_properties(visa PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_link_libraries(visa PRIVATE visa_resources vxi11_rpc Threads::Threads)
+# Its handle registry lives as long as the process, as do the threads that may
+# still be inside a call: a dlclose leaves the library loaded.
+target_link_options(visa PRIVATE "LINKER:-z,nodelete")
 
 # The rule that picks the VISA library, shared by the driver and the program.
 add_library(visa_choice STATIC)

@@ -140,8 +140,13 @@ ViStatus Vxi11Link::Call(uint32_t procedure, xdrproc_t encode, const void* param
         inCall_ = false;
         return VI_ERROR_ABORT;
     }
+    // The abort that cut the last call short may have reached the host before
+    // the call did; the host takes calls in turn, so this one would wait
+    // behind it: the abort goes again first.
+    if (cutShort_) SendAbort();
     Result result = core_.Call(procedure, encode, parameters, decode, reply, RpcWaitMs(timeoutMs));
     inCall_ = false;
+    cutShort_ = result == Result::kTimedOut || result == Result::kCancelled;
     switch (result) {
         case Result::kDone:
             return VI_SUCCESS;
@@ -190,6 +195,7 @@ void Vxi11Link::Break() {
 ViStatus Vxi11Link::Open(int timeoutMs) {
     Close();
     cancelled_ = false;
+    cutShort_ = false;
     ViStatus status = OpenChannels(timeoutMs);
     if (status != VI_SUCCESS) CloseChannels();
     return status;

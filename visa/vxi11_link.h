@@ -52,4 +52,5 @@ private:
     std::atomic<bool> dropped_{true};
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> inCall_{false};
+    bool cutShort_ = false;  // the last call gave up waiting; the host may still be at it
 };
