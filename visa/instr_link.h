@@ -1,8 +1,8 @@
 // The transport under an instrument session: one connection to one
 // instrument, whatever carries it. A session holds one link and calls it with
 // its own locks held (a read under the read lock, a write under the write
-// lock, a clear and a new connection under both); only Cancel and Break come
-// from another thread without them.
+// lock, a clear and a new connection under both); only Cancel comes from
+// another thread without them.
 #pragma once
 
 #include <memory>
@@ -26,7 +26,7 @@ public:
     // Makes the connection, again after a drop; nothing of an earlier one is
     // kept. VI_ERROR_RSRC_NFOUND when the instrument cannot be reached.
     virtual ViStatus Open(int timeoutMs) = 0;
-    // True once the peer went away (or Break was called): every call but
+    // True once the peer went away: every call but
     // Open fails with VI_ERROR_CONN_LOST until the session opens it again.
     virtual bool Dropped() const = 0;
     virtual ViStatus Write(const ViByte* data, ViUInt32 count, const LinkIo& io) = 0;
@@ -38,13 +38,9 @@ public:
     // them; ends a cancel. No reply from before the clear is read after it.
     virtual ViStatus Clear(int timeoutMs) = 0;
     virtual ViStatus ReadStatusByte(ViUInt16* statusByte, int timeoutMs) = 0;
-    // From any thread: a read or write in progress gives up with
+    // From any thread, at once: a read or write in progress gives up with
     // VI_ERROR_ABORT, as does every one after it until the next Clear.
-    // Returns at once or within timeoutMs.
-    virtual void Cancel(int timeoutMs) = 0;
-    // From any thread: ends every wait on the link for good (a peer that no
-    // longer answers even a cancel); the link counts as dropped.
-    virtual void Break() = 0;
+    virtual void Cancel() = 0;
     virtual void Close() = 0;
 };
 

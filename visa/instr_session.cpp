@@ -1,7 +1,6 @@
 #include "instr_session.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 namespace {
@@ -10,8 +9,6 @@ constexpr int kConnectTimeoutMs = 5000;
 // A device clear waits as long as the session's time-out, within these bounds.
 constexpr int kMinClearTimeoutMs = 500;
 constexpr int kMaxClearTimeoutMs = 5000;
-
-using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
@@ -23,17 +20,9 @@ ViStatus InstrSession::Open() { return link_->Open(kConnectTimeoutMs); }
 
 void InstrSession::Close() {
     if (closed_.exchange(true)) return;
-    // Nothing waits behind a read in another thread: it is cancelled, and a
-    // link whose wait the cancel did not end is broken.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ClearTimeoutMs());
-    link_->Cancel(ClearTimeoutMs());
-    std::unique_lock<std::timed_mutex> read(readMutex_, std::defer_lock);
-    std::unique_lock<std::timed_mutex> write(writeMutex_, std::defer_lock);
-    if (!read.try_lock_until(deadline) || !write.try_lock_until(deadline)) {
-        link_->Break();
-        if (!read.owns_lock()) read.lock();
-        write.lock();
-    }
+    link_->Cancel();  // a read waiting in another thread lets go
+    std::lock_guard<std::mutex> read(readMutex_);
+    std::lock_guard<std::mutex> write(writeMutex_);
     link_->Close();
 }
 
@@ -52,8 +41,8 @@ ViStatus InstrSession::ReopenLocked() {
 // meanwhile. A read on a dropped link returns at once.
 ViStatus InstrSession::ReopenIfDropped() {
     if (!link_->Dropped()) return VI_SUCCESS;
-    std::lock_guard<std::timed_mutex> read(readMutex_);
-    std::lock_guard<std::timed_mutex> write(writeMutex_);
+    std::lock_guard<std::mutex> read(readMutex_);
+    std::lock_guard<std::mutex> write(writeMutex_);
     if (closed_) return VI_ERROR_INV_OBJECT;
     return ReopenLocked();
 }
@@ -153,7 +142,7 @@ ViStatus InstrSession::Write(const ViByte* buffer, ViUInt32 count, ViUInt32* wri
     if (written) *written = 0;
     if (!buffer && count > 0) return VI_ERROR_USER_BUF;
     if (ViStatus reopened = ReopenIfDropped(); reopened != VI_SUCCESS) return reopened;
-    std::lock_guard<std::timed_mutex> lock(writeMutex_);
+    std::lock_guard<std::mutex> lock(writeMutex_);
     if (closed_) return VI_ERROR_INV_OBJECT;
     ViStatus status = link_->Write(buffer, count, Io());
     if (status == VI_SUCCESS && written) *written = count;
@@ -163,7 +152,7 @@ ViStatus InstrSession::Write(const ViByte* buffer, ViUInt32 count, ViUInt32* wri
 ViStatus InstrSession::Read(ViByte* buffer, ViUInt32 count, ViUInt32* read) {
     if (read) *read = 0;
     if (!buffer) return VI_ERROR_USER_BUF;
-    std::lock_guard<std::timed_mutex> lock(readMutex_);
+    std::lock_guard<std::mutex> lock(readMutex_);
     if (closed_) return VI_ERROR_INV_OBJECT;
     ViUInt32 got = 0;
     ViStatus status = link_->Read(buffer, count, Io(), &got);
@@ -172,35 +161,25 @@ ViStatus InstrSession::Read(ViByte* buffer, ViUInt32 count, ViUInt32* read) {
 }
 
 // The cancel comes first, without the session's locks, so the clear never
-// waits behind a read that may last the session's whole time-out; the read
-// gives up, and the clear runs once it has let go.
+// waits behind a read that may last the session's whole time-out: the read
+// gives up at once, and the clear runs once it has let go.
 ViStatus InstrSession::Clear() {
     std::lock_guard<std::mutex> one(clearMutex_);
     if (closed_) return VI_ERROR_INV_OBJECT;
-    const int clearMs = ClearTimeoutMs();
-    const auto deadline = Clock::now() + std::chrono::milliseconds(clearMs);
-    link_->Cancel(clearMs);
-    std::unique_lock<std::timed_mutex> read(readMutex_, std::defer_lock);
-    std::unique_lock<std::timed_mutex> write(writeMutex_, std::defer_lock);
-    if (!read.try_lock_until(deadline) || !write.try_lock_until(deadline)) {
-        // The peer answers not even the cancel: its link goes, and the next
-        // write makes a new one, on which nothing from before can arrive.
-        link_->Break();
-        if (!read.owns_lock()) read.lock();
-        write.lock();
-        return closed_ ? VI_ERROR_INV_OBJECT : VI_ERROR_TMO;
-    }
+    link_->Cancel();
+    std::lock_guard<std::mutex> read(readMutex_);
+    std::lock_guard<std::mutex> write(writeMutex_);
     if (closed_) return VI_ERROR_INV_OBJECT;
     // A clear writes to the instrument too: a dropped link is made again.
     if (ViStatus reopened = ReopenLocked(); reopened != VI_SUCCESS) return reopened;
-    return link_->Clear(clearMs);
+    return link_->Clear(ClearTimeoutMs());
 }
 
 ViStatus InstrSession::ReadStatusByte(ViUInt16* statusByte) {
     if (!statusByte) return VI_ERROR_USER_BUF;
     if (ViStatus reopened = ReopenIfDropped(); reopened != VI_SUCCESS) return reopened;
-    std::lock_guard<std::timed_mutex> read(readMutex_);
-    std::lock_guard<std::timed_mutex> write(writeMutex_);
+    std::lock_guard<std::mutex> read(readMutex_);
+    std::lock_guard<std::mutex> write(writeMutex_);
     if (closed_) return VI_ERROR_INV_OBJECT;
     return link_->ReadStatusByte(statusByte, TimeoutMs());
 }

@@ -41,10 +41,10 @@ private:
 
     const ResourceRow row_;
     const std::unique_ptr<InstrLink> link_;
-    // Locked in this order. A clear waits for them only as long as its own
-    // time-out: a link whose wait a cancel did not end is broken instead.
-    std::timed_mutex readMutex_;
-    std::timed_mutex writeMutex_;
+    // Locked in this order. A read or write holds its lock across its wait,
+    // which a cancel ends at once, so a clear or close takes them right after.
+    std::mutex readMutex_;
+    std::mutex writeMutex_;
     std::mutex clearMutex_;
     std::atomic<bool> closed_{false};
     std::atomic<ViUInt32> timeoutMs_{2000};

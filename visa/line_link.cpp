@@ -35,9 +35,7 @@ ViStatus LineLink::Open(int timeoutMs) {
 
 void LineLink::Close() { tcp_.Close(); }
 
-void LineLink::Cancel(int) { tcp_.Cancel(); }
-
-void LineLink::Break() { tcp_.Shutdown(); }
+void LineLink::Cancel() { tcp_.Cancel(); }
 
 void LineLink::DropInput() {
     input_.clear();

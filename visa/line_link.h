@@ -20,8 +20,7 @@ public:
     ViStatus Read(ViByte* buffer, ViUInt32 count, const LinkIo& io, ViUInt32* got) override;
     ViStatus Clear(int timeoutMs) override;
     ViStatus ReadStatusByte(ViUInt16* statusByte, int timeoutMs) override;
-    void Cancel(int timeoutMs) override;
-    void Break() override;
+    void Cancel() override;
     void Close() override;
 
 private:

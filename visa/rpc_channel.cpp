@@ -54,10 +54,6 @@ void RpcChannel::Close() {
     inStart_ = inEnd_ = 0;
 }
 
-void RpcChannel::Shutdown() {
-    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
-}
-
 void RpcChannel::Cancel() { wake_.Signal(); }
 
 void RpcChannel::ResetCancel() { wake_.Reset(); }

@@ -40,8 +40,6 @@ public:
     // ResetCancel(), ends with kCancelled.
     void Cancel();
     void ResetCancel();
-    // From any thread: ends every wait for good.
-    void Shutdown();
     void Close();
     // Throws away what has arrived and not been read (a channel whose
     // replies are never awaited).
@@ -56,7 +54,7 @@ private:
     // fragment, as records mostly are), or false.
     bool TakeRecord(const char** data, size_t* size);
 
-    std::atomic<int> fd_{-1};  // Shutdown() may come from another thread
+    int fd_ = -1;
     WakeEvent wake_;
     uint32_t program_ = 0;
     uint32_t version_ = 0;

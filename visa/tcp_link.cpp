@@ -129,11 +129,6 @@ ViStatus TcpLink::Receive(std::string& into, int timeoutMs) {
     }
 }
 
-void TcpLink::Shutdown() {
-    lost_ = true;
-    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
-}
-
 void TcpLink::Cancel() { wake_.Signal(); }
 
 void TcpLink::ResetCancel() { wake_.Reset(); }

@@ -34,8 +34,6 @@ public:
     // ResetCancel(), ends with VI_ERROR_ABORT.
     void Cancel();
     void ResetCancel();
-    // Ends every wait on the link for good (the peer sees the connection close).
-    void Shutdown();
     void Close();
     // No connection: never made, closed, shut down, or closed by the peer.
     bool Lost() const { return lost_; }

@@ -177,19 +177,13 @@ void Vxi11Link::SendAbort() {
 }
 
 // The waiting call wakes at once; the host is told to end it too.
-void Vxi11Link::Cancel(int) {
+void Vxi11Link::Cancel() {
     cancelled_ = true;
     {
         std::lock_guard<std::mutex> side(sideMutex_);
         core_.Cancel();
     }
     if (inCall_) SendAbort();
-}
-
-void Vxi11Link::Break() {
-    std::lock_guard<std::mutex> side(sideMutex_);
-    dropped_ = true;
-    core_.Shutdown();
 }
 
 ViStatus Vxi11Link::Open(int timeoutMs) {

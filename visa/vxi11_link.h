@@ -25,8 +25,7 @@ public:
     ViStatus Read(ViByte* buffer, ViUInt32 count, const LinkIo& io, ViUInt32* got) override;
     ViStatus Clear(int timeoutMs) override;
     ViStatus ReadStatusByte(ViUInt16* statusByte, int timeoutMs) override;
-    void Cancel(int timeoutMs) override;
-    void Break() override;
+    void Cancel() override;
     void Close() override;
 
     // The portmapper's port on the host: 111, or K5830_VXI11_PORTMAPPER_PORT.
@@ -47,7 +46,7 @@ private:
     RpcChannel core_;  // calls under the session's locks; opened and closed under sideMutex_ too
     std::atomic<long> linkId_{0};  // Cancel reads it from another thread
     unsigned long maxRecvSize_ = 0;
-    std::mutex sideMutex_;  // for Cancel and Break, which come from other threads
+    std::mutex sideMutex_;  // for Cancel, which comes from other threads
     RpcChannel abort_;      // under sideMutex_
     std::atomic<bool> dropped_{true};
     std::atomic<bool> cancelled_{false};
