@@ -65,8 +65,9 @@ fuzz: fuzz-build
 run: build
 	@scripts/run-program
 
+# make demo VXI11=1: the program reaches the simulator through VXI-11.
 demo: build
-	@scripts/demo
+	@VXI11=$(VXI11) scripts/demo
 
 render: build
 	@scripts/render-panels

@@ -1,8 +1,11 @@
 #include "call_trace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -40,86 +44,158 @@ public:
     TraceFile() {
         const char* path = std::getenv("K5830_TRACE");
         if (!path || !*path) return;
-        file_ = std::fopen(path, "ae");
-        if (!file_) {
+        std::string problem;
+        std::FILE* file = OpenRegular(path, &problem);
+        if (!file) {
             std::fprintf(stderr, "libkvd5830_32: cannot write the SCPI trace to %s: %s\n", path,
-                         std::strerror(errno));
+                         problem.c_str());
             return;
         }
-        std::fprintf(file_, "# SCPI trace of the K5830 driver, process %ld\n",
-                     static_cast<long>(getpid()));
-        std::fflush(file_);
-        writer_ = std::thread([this] { Write(); });
+        // The writer thread keeps what it uses alive, so that at exit it may
+        // be left behind in a write that does not end.
+        shared_ = std::make_shared<Shared>();
+        shared_->file = file;
+        shared_->path = path;
+        shared_->pending = "# SCPI trace of the K5830 driver, process " +
+                           std::to_string(static_cast<long>(getpid())) + "\n";
+        writer_ = std::thread([shared = shared_] { Write(*shared); });
     }
-    // At exit or when the library is unloaded: what is pending is written.
+    // At exit or when the library is unloaded: what is pending is written,
+    // for a moment at most.
     ~TraceFile() {
-        if (!file_) return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
+        if (!shared_) return;
+        std::unique_lock<std::mutex> lock(shared_->mutex);
+        shared_->stopping = true;
+        shared_->wake.notify_one();
+        if (!shared_->wake.wait_for(lock, kExitWait, [this] { return shared_->done; })) {
+            lock.unlock();
+            writer_.detach();
+            return;
         }
-        wake_.notify_one();
+        lock.unlock();
         writer_.join();
-        std::fclose(file_);
+        std::fclose(shared_->file);
     }
-    bool Open() const { return file_ != nullptr; }
+    bool Open() const { return shared_ != nullptr; }
     void Add(const std::string& line) {
+        if (!shared_) return;
+        Shared& s = *shared_;
         bool wake = false;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (pending_.size() + line.size() > kMaxPending) {
-                ++lost_;  // the disk does not keep up: the line goes, the caller does not wait
+            std::lock_guard<std::mutex> lock(s.mutex);
+            if (s.failed) return;  // said once on standard error
+            if (s.pending.size() + line.size() > kMaxPending) {
+                ++s.lost;  // the disk does not keep up: the line goes, the caller does not wait
                 return;
             }
-            const size_t before = pending_.size();
-            pending_.append(line);
+            const size_t before = s.pending.size();
+            s.pending.append(line);
             // The writer is woken once for a batch, not for every line.
-            wake = (idle_ && before == 0) || (before < kBatch && pending_.size() >= kBatch);
+            wake = (s.idle && before == 0) || (before < kBatch && s.pending.size() >= kBatch);
         }
-        if (wake) wake_.notify_one();
+        if (wake) s.wake.notify_one();
     }
 
 private:
     static constexpr size_t kMaxPending = 64u << 20;
     static constexpr size_t kBatch = 256u << 10;
     static constexpr std::chrono::milliseconds kGather{20};
+    static constexpr std::chrono::seconds kExitWait{2};
+
+    struct Shared {
+        std::FILE* file = nullptr;
+        std::string path;
+        std::mutex mutex;
+        std::condition_variable wake;  // the writer's, and the end of the writer at exit
+        std::string pending;
+        size_t lost = 0;
+        bool idle = false;
+        bool stopping = false;
+        bool failed = false;  // a write failed: nothing more is traced
+        bool done = false;    // the writer has ended
+    };
+
+    // Opens path for appending without waiting (a FIFO nobody reads would
+    // hold the first call for ever) and takes only a regular file.
+    static std::FILE* OpenRegular(const char* path, std::string* problem) {
+        const int fd =
+            ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+        struct stat status {};
+        if (fd < 0) {
+            *problem = errno == ENXIO ? "not a regular file" : std::strerror(errno);
+            return nullptr;
+        }
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(fd);
+            *problem = "not a regular file";
+            return nullptr;
+        }
+        ::fcntl(fd, F_SETFL, O_APPEND);
+        std::FILE* file = ::fdopen(fd, "a");
+        if (!file) {
+            *problem = std::strerror(errno);
+            ::close(fd);
+        }
+        return file;
+    }
 
     // Waits for a first line, gathers more for a moment, writes them at once.
-    void Write() {
+    // A failed write is named once on standard error and ends the trace.
+    static void Write(Shared& s) {
         std::string lines;
-        std::unique_lock<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(s.mutex);
         for (;;) {
-            idle_ = true;
-            wake_.wait(lock, [this] { return !pending_.empty() || lost_ || stopping_; });
-            idle_ = false;
-            wake_.wait_for(lock, kGather,
-                           [this] { return stopping_ || pending_.size() >= kBatch; });
-            lines.swap(pending_);
-            const size_t lost = std::exchange(lost_, 0);
-            const bool last = stopping_;
+            s.idle = true;
+            s.wake.wait(lock, [&s] { return !s.pending.empty() || s.lost || s.stopping; });
+            s.idle = false;
+            s.wake.wait_for(lock, kGather,
+                            [&s] { return s.stopping || s.pending.size() >= kBatch; });
+            lines.swap(s.pending);
+            const size_t lost = std::exchange(s.lost, 0);
+            const bool last = s.stopping;
             lock.unlock();
-            std::fwrite(lines.data(), 1, lines.size(), file_);
-            if (lost) std::fprintf(file_, "# %zu lines lost: the disk did not keep up\n", lost);
-            std::fflush(file_);
+            bool written = std::fwrite(lines.data(), 1, lines.size(), s.file) == lines.size();
+            if (written && lost)
+                written =
+                    std::fprintf(s.file, "# %zu lines lost: the disk did not keep up\n", lost) > 0;
+            written = std::fflush(s.file) == 0 && written;
+            const int error = errno;
             lines.clear();
             lock.lock();
-            if (last && pending_.empty()) return;
+            if (!written && !s.failed) {
+                s.failed = true;
+                s.pending.clear();
+                std::fprintf(stderr, "libkvd5830_32: cannot write the SCPI trace to %s: %s\n",
+                             s.path.c_str(), std::strerror(error));
+            }
+            if (last && s.pending.empty()) {
+                s.done = true;
+                s.wake.notify_all();
+                return;
+            }
         }
     }
 
-    std::FILE* file_ = nullptr;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::string pending_;
-    size_t lost_ = 0;
-    bool idle_ = false;
-    bool stopping_ = false;
+    std::shared_ptr<Shared> shared_;
     std::thread writer_;
 };
 
 TraceFile& Trace() {
     static TraceFile trace;
     return trace;
+}
+
+// The line callback: taken around each call of it, so clearing it waits for
+// a call still running on another thread.
+std::mutex callbackLock;
+call_trace::LineCallback callback = nullptr;
+void* callbackContext = nullptr;
+std::atomic<bool> callbackSet{false};
+
+void HandToCallback(const std::string& line) {
+    if (!callbackSet.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> lock(callbackLock);
+    if (callback) callback(line.c_str(), callbackContext);
 }
 
 bool Plain(unsigned char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; }
@@ -232,7 +308,14 @@ void AppendBlockSummary(const char* payload, size_t size, bool reals, std::strin
 
 namespace call_trace {
 
-bool On() { return Trace().Open(); }
+bool On() { return Trace().Open() || callbackSet.load(std::memory_order_acquire); }
+
+void SetLineCallback(LineCallback function, void* context) {
+    std::lock_guard<std::mutex> lock(callbackLock);
+    callback = function;
+    callbackContext = function ? context : nullptr;
+    callbackSet.store(function != nullptr, std::memory_order_release);
+}
 
 void AppendQuoted(const std::string& text, bool realBlocks, std::string* out) {
     out->push_back('"');
@@ -318,7 +401,10 @@ int32_t TracedCall::Finish(int32_t status) {
     line.append(" ").append(function_).append(record.detail).append(record.exchanges);
     line.append(" ");
     AppendStatus(status, &line);
-    line.append(" took ").append(duration, static_cast<size_t>(end - duration)).append(" ms\n");
+    line.append(" took ").append(duration, static_cast<size_t>(end - duration)).append(" ms");
+    HandToCallback(line);
+    if (!Trace().Open()) return status;
+    line.push_back('\n');
     Trace().Add(line);
     return status;
 }

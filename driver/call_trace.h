@@ -3,8 +3,11 @@
 // reply in order (binary blocks summarised by length and first values), the
 // status and the time the call took. The trace only watches: what reaches
 // the instrument is the same with it on or off, and a call only hands its
-// line to the trace's writer thread, never waiting for the disk. A file that
-// cannot be opened is named once on standard error, and nothing is traced.
+// line to the trace's writer thread, never waiting for the disk. Only a
+// regular file is taken, opened without waiting; one that cannot be opened,
+// is no regular file (a FIFO, a device) or fails a write is named once on
+// standard error, and nothing (more) is traced. At exit the writer gets a
+// moment to finish, no more.
 #pragma once
 
 #include <chrono>
@@ -13,7 +16,8 @@
 
 namespace call_trace {
 
-// True when the trace file is open (looked at once, on the first call).
+// True when the trace file is open (looked at once, on the first call) or a
+// line callback is set.
 bool On();
 
 // What the calling thread's current call exchanges; nothing when no traced
@@ -22,6 +26,13 @@ void Sent(const std::string& text);
 void Replied(const std::string& text);
 void RepliedBlock(const std::string& payload);  // a block of big-endian reals
 void Cleared();
+
+// A function handed every line as well, without its newline, on the thread
+// that made the call (kvd5830_setTraceCallback). Null stops it; once this
+// returns, no call of the previous one is running. The callback must not call
+// the driver.
+using LineCallback = void (*)(const char* line, void* context);
+void SetLineCallback(LineCallback callback, void* context);
 
 // Appends text as it stands in a trace line: quoted and escaped, a
 // definite-length block cut down to its length and first values (reals when

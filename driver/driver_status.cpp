@@ -22,6 +22,8 @@ const StatusText kTexts[] = {
     {driver_status::kInstrumentError, "The instrument has errors in its error queue."},
     {driver_status::kNotThisInstrument, "The instrument's identity is not that of a K5830."},
     {driver_status::kNoText, "There is no text for this status."},
+    {driver_status::kAlgorithmTooLarge,
+     "The algorithm is larger than the instrument's algorithm memory."},
     {VI_ERROR_SYSTEM_ERROR, "VISA system error."},
     {VI_ERROR_INV_OBJECT, "The VISA session or object handle is not valid."},
     {VI_ERROR_INV_EXPR, "The resource search expression is not valid."},

@@ -14,6 +14,7 @@ constexpr int32_t kUnreadableFile = static_cast<int32_t>(0xBFFC0D06u);
 constexpr int32_t kInstrumentError = static_cast<int32_t>(0xBFFC0D07u);
 constexpr int32_t kNotThisInstrument = static_cast<int32_t>(0xBFFC0D08u);
 constexpr int32_t kNoText = static_cast<int32_t>(0xBFFC0D09u);
+constexpr int32_t kAlgorithmTooLarge = static_cast<int32_t>(0xBFFC0D0Au);
 }  // namespace driver_status
 
 // Our text for a status, or null when there is none.

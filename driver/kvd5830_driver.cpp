@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +31,10 @@ constexpr const char* kDriverRevision = "kvd5830 driver 1.0 (Linux, VISA over dl
 constexpr const char* kIdentityPrefix = "MARROWAY-KELTIC,K5830";
 constexpr int32_t kCvtSize = 512;
 constexpr const char* kSourceMarker = "/**/";
+// The instrument's algorithm memory: a longer source is refused unsent.
+constexpr size_t kAlgorithmMemory = 16u << 20;
+// A file's breaks made LF shrink it to a third at the most (CR CR LF).
+constexpr uintmax_t kLongestAlgorithmFile = 3 * uintmax_t{kAlgorithmMemory};
 
 void CopyText(const std::string& text, char* out, size_t size) {
     if (!out || size == 0) return;
@@ -259,13 +262,24 @@ KVD_EXPORT int32_t kvd5830_downloadAlg(uint32_t session, const char* name, int32
     } else {
         std::error_code error;  // a directory opens, but reads as nothing
         if (!std::filesystem::is_regular_file(source, error)) return driver_status::kUnreadableFile;
+        // The size first: a huge file is refused before anything is read.
+        const uintmax_t size = std::filesystem::file_size(source, error);
+        if (error) return driver_status::kUnreadableFile;
+        if (size > kLongestAlgorithmFile) return driver_status::kAlgorithmTooLarge;
         std::ifstream file(source, std::ios::binary);
         if (!file) return driver_status::kUnreadableFile;
-        std::stringstream content;
-        content << file.rdbuf();
+        // No more than the longest file that can fit, should it grow meanwhile.
+        std::string content;
+        content.reserve(static_cast<size_t>(size));
+        char chunk[65536];
+        while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+            content.append(chunk, static_cast<size_t>(file.gcount()));
+            if (content.size() > kLongestAlgorithmFile) return driver_status::kAlgorithmTooLarge;
+        }
         if (file.bad()) return driver_status::kUnreadableFile;
-        text = WithLfBreaks(content.str());
+        text = WithLfBreaks(content);
     }
+    if (text.size() > kAlgorithmMemory) return driver_status::kAlgorithmTooLarge;
     std::string command = "ALG:DEF '" + std::string(name) + "',";
     if (swapSize > 0) command += std::to_string(swapSize) + ",";
     ieee_block::AppendBytes(text, &command);

@@ -9,6 +9,7 @@
 
 #include "fuzz_check.h"
 #include "line_framer.h"
+#include "stream_cuts.h"
 
 namespace {
 
@@ -39,14 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     LineFramer pieces(limit);
     Outcome cut;
-    uint32_t state = seed * 2654435761u + 1;
-    for (size_t at = 0; at < length;) {
-        state = state * 1103515245u + 12345u;
-        const size_t piece = std::min<size_t>(length - at, 1 + (state >> 16) % 17);
-        pieces.Append(stream + at, piece);
+    InPieces(stream, length, seed, [&](const char* from, size_t count) {
+        pieces.Append(from, count);
         Drain(pieces, &cut);
-        at += piece;
-    }
+    });
     FUZZ_CHECK(all == cut);
     for (const auto& [result, message] : all) FUZZ_CHECK(message.size() <= limit);
     return 0;

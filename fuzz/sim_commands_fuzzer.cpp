@@ -18,6 +18,7 @@ namespace {
 SimOptions Options() {
     SimOptions options;
     options.fifoCapacity = 4096;  // room enough to fill, small enough to fill quickly
+    options.faults = true;        // the fault commands run too (on faults no client has)
     return options;
 }
 
@@ -31,8 +32,6 @@ void PowerOn(InstrumentModel& m) {
     m.eventStatus = m.eventEnable = m.serviceEnable = 0;
     m.operEvent = m.operEnable = m.quesEvent = m.quesEnable = 0;
     m.algorithms.Clear();
-    m.replyDelayMs = m.options.replyDelayMs;
-    m.silent = m.options.silent;
     m.dropRequested = false;
 }
 

@@ -113,27 +113,32 @@ int TriggerLine(const std::string& digits) {
 const ValueRule kNormInv = ValueRule::Words({"NORMal", "INVerted"});
 const ValueRule kBool = ValueRule::Boolean();
 const ValueRule kAnyNumber = ValueRule::Number(-1e9, 1e9);
+const ValueRule kAnyVoltage = ValueRule::Number(-1e9, 1e9, Unit::kVolt);
 
 }  // namespace
 
 void AddChannelCommands(CommandTable& t) {
     AddChannelSetting(t, "INPut:GAIN", ValueRule::Number(1, 512), "1");
-    AddChannelSetting(t, "INPut:FILTer[:LPASs]:FREQuency", ValueRule::Number(2, 1000), "2");
+    AddChannelSetting(t, "INPut:FILTer[:LPASs]:FREQuency", ValueRule::Number(2, 2000, Unit::kHertz),
+                      "2");
     AddChannelSetting(t, "INPut:FILTer[:LPASs][:STATe]", kBool, "0");
     AddChannelSetting(t, "INPut:LOW", ValueRule::Words({"FLOat", "WVOLtage"}), "FLO");
     AddChannelSetting(t, "INPut:POLarity", kNormInv, "NORM");
-    AddChannelSetting(t, "INPut:DEBounce:TIME", ValueRule::Number(0, 10), "0");
-    AddChannelSetting(t, "INPut:THReshold:LEVel", kAnyNumber, "0");
-    AddChannelSetting(t, "OUTPut:VOLTage:AMPLitude", ValueRule::Number(-16, 16), "0");
-    AddChannelSetting(t, "OUTPut:CURRent:AMPLitude", ValueRule::Number(3e-5, 4.88e-4), "3e-05");
+    AddChannelSetting(t, "INPut:DEBounce:TIME", ValueRule::Number(0, 10, Unit::kSecond), "0");
+    AddChannelSetting(t, "INPut:THReshold:LEVel", kAnyVoltage, "0");
+    AddChannelSetting(t, "OUTPut:VOLTage:AMPLitude", ValueRule::Number(-16, 16, Unit::kVolt), "0");
+    AddChannelSetting(t, "OUTPut:CURRent:AMPLitude",
+                      ValueRule::Number(3e-5, 4.88e-4, Unit::kAmpere), "3e-05");
     AddChannelSetting(t, "OUTPut:CURRent[:STATe]", kBool, "0");
     AddChannelSetting(t, "OUTPut:POLarity", kNormInv, "NORM");
     AddChannelSetting(t, "OUTPut:TYPE", ValueRule::Words({"PASSive", "ACTive"}), "PASS");
     AddChannelSetting(t, "[SENSe:]STRain:GFACtor", ValueRule::Number(1, 5), "2");
-    AddChannelSetting(t, "[SENSe:]STRain:EXCitation", ValueRule::Number(0.01, 10), "3.9");
-    AddChannelSetting(t, "[SENSe:]STRain:POISson", ValueRule::Number(0, 0.5), "0.3");
-    AddChannelSetting(t, "[SENSe:]STRain:UNSTrained", kAnyNumber, "0");
-    AddChannelSetting(t, "[SENSe:]FREQuency:APERture", ValueRule::Number(1e-3, 16), "0.001");
+    AddChannelSetting(t, "[SENSe:]STRain:EXCitation", ValueRule::Number(0.01, 99, Unit::kVolt),
+                      "3.9");
+    AddChannelSetting(t, "[SENSe:]STRain:POISson", ValueRule::Number(0.1, 0.5), "0.3");
+    AddChannelSetting(t, "[SENSe:]STRain:UNSTrained", ValueRule::Number(-16, 16, Unit::kVolt), "0");
+    AddChannelSetting(t, "[SENSe:]FREQuency:APERture", ValueRule::Number(1e-3, 1, Unit::kSecond),
+                      "0.001");
     AddChannelSetting(t, "[SENSe:]TOTalize:RESet:MODE", ValueRule::Words({"INIT", "TRIGger"}),
                       "INIT");
     AddChannelSetting(t, "CALCulate:LIMit:LOWer:DATA", kAnyNumber, "0");
@@ -143,8 +148,10 @@ void AddChannelCommands(CommandTable& t) {
     AddChannelSetting(t, "CALCulate:LIMit:UPPer:STATe", kBool, "0");
     AddChannelSetting(t, "SOURce:FM[:STATe]", kBool, "0");
     AddChannelSetting(t, "SOURce:PULM[:STATe]", kBool, "0");
-    AddChannelSetting(t, "SOURce:PULSe:PERiod", ValueRule::Number(2.5e-4, 7.8125), "0.001");
-    AddChannelSetting(t, "SOURce:PULSe:WIDth", ValueRule::Number(7.8125e-6, 7.8125), "0.0005");
+    AddChannelSetting(t, "SOURce:PULSe:PERiod", ValueRule::Number(25e-6, 7.8125e-3, Unit::kSecond),
+                      "0.001");
+    AddChannelSetting(t, "SOURce:PULSe:WIDth", ValueRule::Number(7.87e-6, 7.8125e-3, Unit::kSecond),
+                      "0.0005");
 
     // "OUTP:TTLT3 ON": the line number is part of the header.
     t.Add(
@@ -168,7 +175,8 @@ void AddChannelCommands(CommandTable& t) {
     AddGlobalSetting(t, "[SENSe:]FILTer[:LPASs][:STATe]", kBool, "0");
     AddGlobalSetting(t, "CALCulate:AVERage:COUNt", ValueRule::Integer(1, 256), "1");
     AddGlobalSetting(t, "CALCulate:AVERage[:STATe]", kBool, "0");
-    AddGlobalSetting(t, "[SENSe:]REFerence:TEMPerature", ValueRule::Number(-126, 126), "0");
+    AddGlobalSetting(t, "[SENSe:]REFerence:TEMPerature",
+                     ValueRule::Number(-126, 126, Unit::kCelsius), "0");
 
     const ValueRule minMax = ValueRule::Words({"MINimum", "MAXimum"});
     const std::string sense = "SENS:FUNC";

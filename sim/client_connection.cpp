@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "loopback_socket.h"
+
 namespace {
 constexpr int kChunksPerRound = 16;
 }  // namespace
@@ -35,16 +37,8 @@ bool ClientConnection::Receive(Clock::time_point now) {
 }
 
 bool ClientConnection::Flush() {
-    while (session_.OutputSize() > 0) {
-        ssize_t sent =
-            ::send(fd_, session_.OutputData(), session_.OutputSize(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent > 0) {
-            session_.Take(static_cast<size_t>(sent));
-            continue;
-        }
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        return false;
-    }
+    const ssize_t sent = SendNow(fd_, session_.OutputData(), session_.OutputSize());
+    if (sent < 0) return false;
+    session_.Take(static_cast<size_t>(sent));
     return true;
 }

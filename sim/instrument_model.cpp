@@ -14,6 +14,7 @@ const ErrorText kErrorTexts[] = {
     {-101, "Invalid character"},    {-102, "Syntax error"},
     {-104, "Data type error"},      {-108, "Parameter not allowed"},
     {-109, "Missing parameter"},    {-113, "Undefined header"},
+    {-131, "Invalid suffix"},       {-138, "Suffix not allowed"},
     {-150, "String data error"},    {-160, "Block data error"},
     {-211, "Trigger ignored"},      {-213, "Init ignored"},
     {-221, "Settings conflict"},    {-222, "Data out of range"},
@@ -40,11 +41,7 @@ const char* ScpiErrorText(int code) {
 }
 
 InstrumentModel::InstrumentModel(const SimOptions& opts)
-    : options(opts),
-      now(Clock::now()),
-      measurement(opts.fifoCapacity),
-      replyDelayMs(opts.replyDelayMs),
-      silent(opts.silent) {
+    : options(opts), now(Clock::now()), measurement(opts.fifoCapacity) {
     AddSystemCommands(table_);
     AddMeasurementCommands(table_);
     AddChannelCommands(table_);
@@ -140,8 +137,10 @@ bool InstrumentModel::ParamCount(ScpiCall& call, size_t min, size_t max) {
     return n >= min && n <= max;
 }
 
-MessageResult InstrumentModel::Execute(const std::string& message, Clock::time_point at) {
+MessageResult InstrumentModel::Execute(const std::string& message, Clock::time_point at,
+                                       ClientFaults* caller) {
     now = at;
+    caller_ = caller ? caller : &unattached_;
     measurement.Advance(now);
     MessageResult result;
     std::vector<std::string> units, replies, path;

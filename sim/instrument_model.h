@@ -13,17 +13,8 @@
 #include "command_table.h"
 #include "error_queue.h"
 #include "measurement.h"
+#include "reply_faults.h"
 #include "sim_options.h"
-
-// What the next reply (of any client) turns into, for tests: set by
-// "SIM:REPL", used once.
-enum class ReplyFault {
-    kNone,
-    kDrop,     // the connection closes in its place
-    kGarbage,  // a line of bytes no query expects
-    kLong,     // a line of kLongReplyBytes
-    kEndless,  // bytes that keep coming, never a newline, until a device clear
-};
 
 // What executing one message produced.
 struct MessageResult {
@@ -45,7 +36,11 @@ public:
 
     explicit InstrumentModel(const SimOptions& options);
 
-    MessageResult Execute(const std::string& message, Clock::time_point now);
+    // caller: the faults of the client that sent it, which the fault
+    // commands change (none: they change faults no client has).
+    MessageResult Execute(const std::string& message, Clock::time_point now,
+                          ClientFaults* caller = nullptr);
+    ClientFaults& Caller() { return *caller_; }
     // A message the connection could not take (too long, not text).
     void RejectMessage(int code);
     void Advance(Clock::time_point now) { measurement.Advance(now); }
@@ -81,16 +76,16 @@ public:
     uint16_t operEvent = 0, operEnable = 0, quesEvent = 0, quesEnable = 0;
     std::map<std::string, std::vector<int>> scanLists;
     AlgorithmStore algorithms;
-    int replyDelayMs;
-    bool silent;
     bool dropRequested = false;
-    ReplyFault replyFault = ReplyFault::kNone;
+    FaultBoard faultBoard;
 
 private:
     void ExecuteUnit(const std::string& text, std::vector<std::string>* path, MessageResult* result,
                      std::vector<std::string>* replies);
 
     CommandTable table_;
+    ClientFaults unattached_{&faultBoard};
+    ClientFaults* caller_ = &unattached_;
     size_t replyBytes_ = 0;  // of the message being executed, so far
     std::map<std::string, std::string> globals_;
     std::map<std::string, std::array<std::string, kChannels>> perChannel_;

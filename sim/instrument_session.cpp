@@ -2,12 +2,18 @@
 
 #include <algorithm>
 
+#include "taken_bytes.h"
+
 namespace {
 constexpr const char* kClearPrefix = "&DCL";
 }  // namespace
 
 InstrumentSession::InstrumentSession(InstrumentModel* model, MessageLog* log)
-    : model_(model), log_(log), framer_(model->options.maxMessage), lastArrival_(Clock::now()) {}
+    : model_(model),
+      log_(log),
+      framer_(model->options.maxMessage),
+      faults_(&model->faultBoard),
+      lastArrival_(Clock::now()) {}
 
 bool InstrumentSession::Append(const char* data, size_t size, Clock::time_point now) {
     lastArrival_ = now;
@@ -31,12 +37,16 @@ bool InstrumentSession::TakeMessages() {
         if (kind != LineFramer::Result::kTooLong && log_) log_->Write(message);
         if (kind == LineFramer::Result::kMessage && message.compare(0, 4, kClearPrefix) == 0) {
             if (!DeviceClear(message)) return false;
-        } else {
-            // an over-long message is gone: message still holds the one before
-            if (kind == LineFramer::Result::kTooLong) message.clear();
-            queuedBytes_ += message.size() + 1;
-            queued_.push_back(Incoming{kind, message});
+            continue;
         }
+        // A refused query still gets its (empty) answer, so the client need
+        // not wait; an over-long message is gone, message still holds the one
+        // before.
+        bool query = kind == LineFramer::Result::kTooLong ? framer_.RefusedQuery()
+                                                          : message.find('?') != std::string::npos;
+        if (kind == LineFramer::Result::kTooLong) message.clear();
+        queuedBytes_ += message.size() + 1;
+        queued_.push_back(Incoming{kind, message, query});
     }
 }
 
@@ -72,20 +82,12 @@ bool InstrumentSession::Emit(const std::string& bytes) {
     return output_.size() - taken_ <= kMaxOutput;
 }
 
-// What was taken goes in one erase once it is the larger part, so a client
-// reading slowly costs no copy of its whole output per piece.
 void InstrumentSession::Take(size_t count) {
     count = std::min(count, OutputSize());
     taken_ += count;
     takenTotal_ += count;
     while (!replyEnds_.empty() && replyEnds_.front() <= takenTotal_) replyEnds_.pop_front();
-    if (taken_ == output_.size()) {
-        output_.clear();
-        taken_ = 0;
-    } else if (taken_ > output_.size() / 2) {
-        output_.erase(0, taken_);
-        taken_ = 0;
-    }
+    DropTaken(&output_, &taken_);
 }
 
 size_t InstrumentSession::ReplyBytes() const {
@@ -93,9 +95,7 @@ size_t InstrumentSession::ReplyBytes() const {
                               : static_cast<size_t>(replyEnds_.front() - takenTotal_);
 }
 
-bool InstrumentSession::ApplyFault(std::string* reply, Clock::time_point now) {
-    const ReplyFault fault = model_->replyFault;
-    model_->replyFault = ReplyFault::kNone;
+bool InstrumentSession::ApplyFault(ReplyFault fault, std::string* reply, Clock::time_point now) {
     switch (fault) {
         case ReplyFault::kDrop:
             return false;
@@ -139,17 +139,20 @@ bool InstrumentSession::Process(Clock::time_point now) {
         queuedBytes_ -= next.text.size() + 1;
         MessageResult result;
         if (next.kind == LineFramer::Result::kMessage) {
-            result = model_->Execute(next.text, now);
+            result = model_->Execute(next.text, now, &faults_);
         } else {
             model_->RejectMessage(next.kind == LineFramer::Result::kTooLong ? -223 : -101);
-            // a rejected query still gets its (empty) answer, so the client need not wait
-            result.hasResponse = next.text.find('?') != std::string::npos;
+            result.hasResponse = next.query;
         }
         if (result.drop) return false;
         work += std::max(kMinWork, next.text.size() + 1 + result.response.size());
-        int waitMs = result.busyMs + (result.hasResponse ? model_->replyDelayMs : 0);
-        std::string reply = result.hasResponse && !model_->silent ? result.response + "\n" : "";
-        if (!reply.empty() && model_->replyFault != ReplyFault::kNone && !ApplyFault(&reply, now))
+        const FaultBoard& board = model_->faultBoard;
+        int waitMs =
+            result.busyMs +
+            (result.hasResponse ? model_->options.replyDelayMs + board.DelayMs(faults_) : 0);
+        const bool silent = model_->options.silent || board.Silent(faults_);
+        std::string reply = result.hasResponse && !silent ? result.response + "\n" : "";
+        if (!reply.empty() && !ApplyFault(model_->faultBoard.TakeFault(faults_), &reply, now))
             return false;
         if (endless_) return true;
         if (waitMs > 0) {

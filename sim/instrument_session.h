@@ -17,6 +17,7 @@
 #include "instrument_model.h"
 #include "line_framer.h"
 #include "message_log.h"
+#include "reply_faults.h"
 
 class InstrumentSession {
 public:
@@ -66,6 +67,8 @@ public:
     bool WantsInput() const { return busy_ || queuedBytes_ < kReadAhead; }
     // In the middle of a message, and since when nothing arrived.
     bool Unfinished() const { return framer_.Unfinished(); }
+    // The bytes of its unfinished line held now.
+    size_t HeldBytes() const { return framer_.HeldBytes(); }
     Clock::time_point LastArrival() const { return lastArrival_; }
     // When a client in the middle of a line has been idle too long.
     bool IdleTooLong(Clock::time_point now) const;
@@ -74,17 +77,19 @@ private:
     struct Incoming {
         LineFramer::Result kind;
         std::string text;
+        bool query;  // of a refused message: it still gets its empty answer
     };
     bool TakeMessages();  // from the framer into the queue; false past a limit
     bool DeviceClear(const std::string& line);
     void DropWaiting();
     // The reply a "SIM:REPL" fault makes of reply; false: close instead.
-    bool ApplyFault(std::string* reply, Clock::time_point now);
+    bool ApplyFault(ReplyFault fault, std::string* reply, Clock::time_point now);
     bool Emit(const std::string& bytes);  // false past kMaxOutput
 
     InstrumentModel* model_;
     MessageLog* log_;
     LineFramer framer_;
+    ClientFaults faults_;  // armed by this client's fault commands
     std::deque<Incoming> queued_;
     size_t queuedBytes_ = 0;
     std::string output_;

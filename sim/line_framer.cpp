@@ -6,15 +6,18 @@
 namespace {
 constexpr char kClearLine[] = "&DCL";
 constexpr size_t kClearLength = sizeof kClearLine - 1;
+// An emptied buffer larger than this lets go of its memory: a client idle
+// after one long message does not keep its room.
+constexpr size_t kKeptCapacity = 256u << 10;
 }  // namespace
 
 void LineFramer::Clear() {
     buffer_.clear();
     start_ = 0;
-    skipping_ = false;
     scan_ = blockEnd_ = 0;
     quote_ = 0;
     text_ = true;
+    discarding_ = query_ = false;
 }
 
 // Messages are taken from start_ on; the taken part goes in one erase once it
@@ -25,8 +28,12 @@ void LineFramer::Consume(size_t end) {
     scan_ = blockEnd_ = 0;
     quote_ = 0;
     text_ = true;
+    discarding_ = query_ = false;
     if (start_ >= buffer_.size()) {
-        buffer_.clear();
+        if (buffer_.capacity() > kKeptCapacity)
+            std::string().swap(buffer_);
+        else
+            buffer_.clear();
         start_ = 0;
     } else if (start_ > buffer_.size() / 2) {
         buffer_.erase(0, start_);
@@ -34,41 +41,26 @@ void LineFramer::Consume(size_t end) {
     }
 }
 
-// The message is thrown away up to the first newline at or after lineEndFrom.
-LineFramer::Result LineFramer::TooLong(size_t lineEndFrom) {
-    size_t from = start_ + std::min(lineEndFrom, buffer_.size() - start_);
-    size_t end = buffer_.find('\n', from);
-    scanned_ += (end == std::string::npos ? buffer_.size() : end + 1) - from;
-    if (end == std::string::npos) {
-        Clear();
-        skipping_ = true;
-    } else {
-        Consume(end + 1);
+LineFramer::Result LineFramer::Wait(size_t at) {
+    scan_ = at;
+    if (discarding_) {
+        buffer_.erase(start_, at);
+        blockEnd_ = blockEnd_ > at ? blockEnd_ - at : 0;
+        scan_ = 0;
     }
-    return Result::kTooLong;
+    return Result::kNone;
 }
 
 // The scan of an unfinished message resumes where the last call stopped, so a
 // message arriving a few bytes at a time is still looked at once.
 LineFramer::Result LineFramer::Next(std::string* message) {
-    if (skipping_) {
-        size_t end = buffer_.find('\n', start_);
-        scanned_ += (end == std::string::npos ? buffer_.size() : end + 1) - start_;
-        if (end == std::string::npos) {
-            Clear();
-            skipping_ = true;
-            return Result::kNone;
-        }
-        Consume(end + 1);
-        skipping_ = false;
-    }
     for (;;) {
         const size_t size = buffer_.size() - start_;  // what is waiting, from start_
         const char* data = buffer_.data() + start_;
         size_t i = scan_;
         bool cut = false;  // a device clear line ends the message inside a block
         while (i < size) {
-            if (i >= max_) return TooLong(max_);
+            if (i >= max_) discarding_ = true;
             if (i < blockEnd_) {
                 // Block bytes are data, newlines included, unless a clear line follows one.
                 size_t stop = std::min(blockEnd_, size);
@@ -80,10 +72,7 @@ LineFramer::Result LineFramer::Next(std::string* message) {
                 }
                 size_t newline = static_cast<size_t>(static_cast<const char*>(found) - data);
                 scanned_ += newline + 1 - i;
-                if (size - newline - 1 < kClearLength) {  // cannot tell yet
-                    scan_ = newline;
-                    return Result::kNone;
-                }
+                if (size - newline - 1 < kClearLength) return Wait(newline);  // cannot tell yet
                 if (std::memcmp(data + newline + 1, kClearLine, kClearLength) == 0) {
                     Consume(start_ + newline + 1);
                     cut = true;
@@ -95,6 +84,11 @@ LineFramer::Result LineFramer::Next(std::string* message) {
             unsigned char c = static_cast<unsigned char>(data[i]);
             if (c == '\n') {
                 ++scanned_;
+                if (discarding_) {
+                    refusedQuery_ = query_;
+                    Consume(start_ + i + 1);
+                    return Result::kTooLong;
+                }
                 message->assign(data, i);
                 bool text = text_;
                 Consume(start_ + i + 1);
@@ -104,18 +98,15 @@ LineFramer::Result LineFramer::Next(std::string* message) {
                 if (c == quote_) quote_ = 0;
             } else if (c == '\'' || c == '"') {
                 quote_ = static_cast<char>(c);
+            } else if (c == '?') {
+                query_ = true;
             } else if (c == '#') {
-                if (i + 1 >= size) {  // the digit that would make it a block is still coming
-                    scan_ = i;
-                    return Result::kNone;
-                }
+                // the digit that would make it a block is still coming
+                if (i + 1 >= size) return Wait(i);
                 char w = data[i + 1];
                 if (w >= '1' && w <= '9') {
                     size_t width = static_cast<size_t>(w - '0');
-                    if (i + 2 + width > size) {  // digits still coming
-                        scan_ = i;
-                        return Result::kNone;
-                    }
+                    if (i + 2 + width > size) return Wait(i);  // digits still coming
                     size_t claimed = 0;
                     bool digits = true;
                     for (size_t k = 0; k < width; ++k) {
@@ -127,8 +118,8 @@ LineFramer::Result LineFramer::Next(std::string* message) {
                     }
                     if (digits) {
                         size_t end = i + 2 + width + claimed;
-                        // can never fit: thrown away to the end of its line
-                        if (end > max_) return TooLong(i);
+                        // can never fit: thrown away as it comes, to its declared end
+                        if (end > max_) discarding_ = true;
                         scanned_ += 2 + width;
                         blockEnd_ = end;
                         i += 2 + width;
@@ -140,9 +131,6 @@ LineFramer::Result LineFramer::Next(std::string* message) {
             ++scanned_;
             ++i;
         }
-        if (!cut) {
-            scan_ = i;
-            return Result::kNone;
-        }
+        if (!cut) return Wait(i);
     }
 }

@@ -33,3 +33,18 @@ int BindLoopback(int type, int port, int* boundPort, std::string* error) {
     *boundPort = ntohs(address.sin_port);
     return fd;
 }
+
+ssize_t SendNow(int fd, const char* data, size_t size) {
+    size_t sent = 0;
+    while (sent < size) {
+        const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        return -1;
+    }
+    return static_cast<ssize_t>(sent);
+}

@@ -153,7 +153,7 @@ void AddMeasurementCommands(CommandTable& t) {
         "TRIGger:TIMer[:PERiod]",
         [](M& m, ScpiCall& c) {
             std::string kept;
-            if (OneValue(m, c, ValueRule::Number(1e-4, 6.5536), &kept))
+            if (OneValue(m, c, ValueRule::Number(1e-4, 6.5536, Unit::kSecond), &kept))
                 m.measurement.timerSeconds = std::atof(kept.c_str());
         },
         [](M& m, ScpiCall& c) {
@@ -224,7 +224,7 @@ void AddMeasurementCommands(CommandTable& t) {
         "SAMPle:TIMer",
         [](M& m, ScpiCall& c) {
             std::string kept;
-            if (OneValue(m, c, ValueRule::Number(1e-5, 16.0), &kept))
+            if (OneValue(m, c, ValueRule::Number(1e-5, 16.3825e-3, Unit::kSecond), &kept))
                 m.Global("SAMP:TIM", "1e-05") = kept;
         },
         [](M& m, ScpiCall& c) {

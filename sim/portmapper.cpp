@@ -8,7 +8,7 @@
 #include "rpc_message.h"
 
 namespace {
-constexpr uint32_t kNull = 0, kGetPort = 3, kDump = 4;
+constexpr uint32_t kGetPort = 3, kDump = 4;
 constexpr int kBindTries = 20;  // for a free port that is free for UDP too
 constexpr int kDatagramsPerRound = 64;
 constexpr int kCallsPerRound = 16;
@@ -40,22 +40,9 @@ void Portmapper::Map(uint32_t program, uint32_t version, uint32_t protocol, int 
 
 bool Portmapper::Answer(const std::string& record, std::string* reply) const {
     RpcCall call;
-    switch (ParseCall(record, &call)) {
-        case CallHeader::kGarbled:
-            return false;
-        case CallHeader::kRpcMismatch:
-            *reply = RpcMismatchReply(call.xid);
-            return true;
-        case CallHeader::kCall:
-            break;
-    }
-    if (call.program != kProgram) {
-        *reply = AcceptedReply(call.xid, kProgUnavail);
-    } else if (call.version != kVersion) {
-        *reply = ProgMismatchReply(call.xid, kVersion, kVersion);
-    } else if (call.procedure == kNull) {
-        *reply = AcceptedReply(call.xid, kSuccess);
-    } else if (call.procedure == kGetPort) {
+    const Admission admitted = Admit(record, kProgram, kVersion, &call, reply);
+    if (admitted != Admission::kDispatch) return admitted == Admission::kAnswered;
+    if (call.procedure == kGetPort) {
         // mapping: program, version, protocol, port (ignored)
         uint32_t words[4];
         const size_t at = call.argsOffset;

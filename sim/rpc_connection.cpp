@@ -5,6 +5,9 @@
 
 #include <cerrno>
 
+#include "loopback_socket.h"
+#include "taken_bytes.h"
+
 namespace {
 constexpr int kChunksPerRound = 4;
 }  // namespace
@@ -37,23 +40,9 @@ bool RpcConnection::Send(const std::string& reply) {
 }
 
 bool RpcConnection::Flush() {
-    while (sent_ < output_.size()) {
-        ssize_t sent = ::send(fd_, output_.data() + sent_, output_.size() - sent_,
-                              MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent > 0) {
-            sent_ += static_cast<size_t>(sent);
-            continue;
-        }
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        return false;
-    }
-    if (sent_ == output_.size()) {
-        output_.clear();
-        sent_ = 0;
-    } else if (sent_ > output_.size() / 2) {
-        output_.erase(0, sent_);
-        sent_ = 0;
-    }
+    const ssize_t sent = SendNow(fd_, output_.data() + sent_, output_.size() - sent_);
+    if (sent < 0) return false;
+    sent_ += static_cast<size_t>(sent);
+    DropTaken(&output_, &sent_);
     return true;
 }

@@ -61,6 +61,29 @@ CallHeader ParseCall(const std::string& record, RpcCall* call) {
     return CallHeader::kCall;
 }
 
+Admission Admit(const std::string& record, uint32_t program, uint32_t version, RpcCall* call,
+                std::string* reply) {
+    switch (ParseCall(record, call)) {
+        case CallHeader::kGarbled:
+            return Admission::kGarbled;
+        case CallHeader::kRpcMismatch:
+            *reply = RpcMismatchReply(call->xid);
+            return Admission::kAnswered;
+        case CallHeader::kCall:
+            break;
+    }
+    if (call->program != program) {
+        *reply = AcceptedReply(call->xid, kProgUnavail);
+    } else if (call->version != version) {
+        *reply = ProgMismatchReply(call->xid, version, version);
+    } else if (call->procedure == 0) {
+        *reply = AcceptedReply(call->xid, kSuccess);
+    } else {
+        return Admission::kDispatch;
+    }
+    return Admission::kAnswered;
+}
+
 // An accepted reply carries a null verifier before its status.
 std::string AcceptedReply(uint32_t xid, AcceptStat stat, const std::string& body) {
     std::string out = ReplyHead(xid, kAccepted);
@@ -86,8 +109,14 @@ std::string RpcMismatchReply(uint32_t xid) {
 }
 
 // xdrmem reads a buffer it may not write to through a non-const pointer.
-bool DecodeArgs(const std::string& record, const RpcCall& call, xdrproc_t proc, void* args) {
+bool DecodeArgs(const std::string& record, const RpcCall& call, xdrproc_t proc, void* args,
+                int lengthWord) {
     if (call.argsOffset > record.size()) return false;
+    if (lengthWord >= 0) {
+        WordReader in(record, call.argsOffset + 4 * static_cast<size_t>(lengthWord));
+        uint32_t length = 0;
+        if (!in.Get(&length) || length > record.size() - in.At()) return false;
+    }
     XDR xdr;
     xdrmem_create(&xdr, const_cast<char*>(record.data()) + call.argsOffset,
                   static_cast<u_int>(record.size() - call.argsOffset), XDR_DECODE);

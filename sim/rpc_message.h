@@ -24,6 +24,13 @@ enum class CallHeader {
 
 CallHeader ParseCall(const std::string& record, RpcCall* call);
 
+// What a server of one program and version does with a record: dispatch the
+// call (not the NULL procedure), send the reply already made (a refusal, or
+// the NULL procedure's answer), or close the connection (no call).
+enum class Admission { kDispatch, kAnswered, kGarbled };
+Admission Admit(const std::string& record, uint32_t program, uint32_t version, RpcCall* call,
+                std::string* reply);
+
 // Replies, without record marking. Accepted: a result (SUCCESS) or one of
 // the refusals; rejected: the RPC version is not 2.
 enum AcceptStat : uint32_t {
@@ -39,8 +46,12 @@ std::string ProgMismatchReply(uint32_t xid, uint32_t low, uint32_t high);
 std::string RpcMismatchReply(uint32_t xid);
 
 // Decodes the arguments behind the header into *args; false when they do
-// not decode. What decoding allocated goes with FreeArgs.
-bool DecodeArgs(const std::string& record, const RpcCall& call, xdrproc_t proc, void* args);
+// not decode. What decoding allocated goes with FreeArgs. lengthWord is the
+// word of the arguments that gives the length of their variable-length
+// part, -1 for none: the XDR routines allocate that length before they look
+// for the bytes, so a length past the end of the record is refused first.
+bool DecodeArgs(const std::string& record, const RpcCall& call, xdrproc_t proc, void* args,
+                int lengthWord = -1);
 void FreeArgs(xdrproc_t proc, void* args);
 // A result in XDR.
 std::string EncodeResult(xdrproc_t proc, void* result);

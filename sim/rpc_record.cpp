@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "taken_bytes.h"
+
 namespace {
 constexpr uint32_t kLastFragment = 0x80000000u;
 
@@ -41,16 +43,8 @@ RecordReader::Result RecordReader::Next(std::string* record) {
             break;
         }
     }
-    // Taken bytes go in one erase once they are the larger part, so many
-    // small records in one arrival cost no copy each.
     start_ = at;
-    if (start_ == buffer_.size()) {
-        buffer_.clear();
-        start_ = 0;
-    } else if (start_ > buffer_.size() / 2) {
-        buffer_.erase(0, start_);
-        start_ = 0;
-    }
+    DropTaken(&buffer_, &start_);
     return result;
 }
 

@@ -17,10 +17,11 @@ bool ToInt(const char* text, long min, long max, long* value) {
 }  // namespace
 
 const char* SimOptions::Usage() {
-    return "usage: k5830-sim [--port N] [--log FILE] [--delay MS] [--silent]\n"
+    return "usage: k5830-sim [--port N] [--log FILE] [--delay MS] [--silent] [--faults]\n"
            "                 [--test-time MS] [--test-result N] [--cal-time MS] [--cal-result N]\n"
            "                 [--tare-time MS] [--tare-result 0|1]\n"
-           "                 [--fifo-size N] [--max-message BYTES] [--idle-timeout MS]\n"
+           "                 [--fifo-size N] [--max-message BYTES] [--max-open-lines BYTES]\n"
+           "                 [--idle-timeout MS]\n"
            "                 [--idn TEXT]\n"
            "                 [--vxi11] [--vxi11-port N] [--portmapper-port N]\n"
            "                 [--scp POSITION=TEXT]...\n"
@@ -54,6 +55,8 @@ bool SimOptions::Parse(int argc, char** argv, SimOptions* o, std::string* error,
         } else if (name == "--vxi11-port" || name == "--portmapper-port") {
             if (!number(0, 65535, &n)) return false;
             (name == "--vxi11-port" ? o->vxi11Port : o->portmapperPort) = static_cast<int>(n);
+        } else if (name == "--faults") {
+            o->faults = true;
         } else if (name == "--port") {
             if (!number(0, 65535, &n)) return false;
             o->port = static_cast<int>(n);
@@ -80,6 +83,9 @@ bool SimOptions::Parse(int argc, char** argv, SimOptions* o, std::string* error,
         } else if (name == "--max-message") {
             if (!number(256, 64 << 20, &n)) return false;
             o->maxMessage = static_cast<size_t>(n);
+        } else if (name == "--max-open-lines") {
+            if (!number(256, 1L << 30, &n)) return false;
+            o->maxOpenLines = static_cast<size_t>(n);
         } else if (name == "--log" || name == "--idn" || name == "--scp") {
             if (!value) {
                 *error = name + " needs a value";

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "algorithm_store.h"
+
 struct SimOptions {
     int port = 5025;
     std::string logPath;
@@ -16,10 +18,16 @@ struct SimOptions {
     int tareMs = 0;      // time "CAL:TARE" takes
     int tareResult = 0;  // what "CAL:TARE?" answers: 0 the tare passed, 1 it failed
     size_t fifoCapacity = 65024;
-    size_t maxMessage = 256 << 10;  // also what one client's unfinished line may hold
-    int idleTimeoutMs = 30000;      // a client idle this long within a line is closed
-    bool vxi11 = false;             // serve VXI-11 too
-    int vxi11Port = 0;              // its core channel; 0 picks a free port
+    // Any algorithm the store takes fits in one message. Also what one
+    // client's unfinished line may hold.
+    size_t maxMessage = AlgorithmStore::kMaxBytes;
+    // What the unfinished lines of all clients together may hold (at least
+    // one message): past it the client idle longest within a line is closed.
+    size_t maxOpenLines = 64u << 20;
+    int idleTimeoutMs = 30000;  // a client idle this long within a line is closed
+    bool faults = false;        // the fault commands for tests exist
+    bool vxi11 = false;         // serve VXI-11 too
+    int vxi11Port = 0;          // its core channel; 0 picks a free port
     // Where its own portmapper listens; kRpcbindOr111: register with the
     // system's rpcbind when one answers, else answer on 111 itself.
     static constexpr int kRpcbindOr111 = -1;

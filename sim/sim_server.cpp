@@ -38,6 +38,26 @@ void SimServer::Accept(Clock::time_point now) {
     }
 }
 
+// The unfinished lines of all clients together stay within the bound: the
+// client idle longest within its line goes first.
+void SimServer::BoundOpenLines(std::vector<bool>* keep) const {
+    const size_t bound = std::max(model_->options.maxOpenLines, model_->options.maxMessage);
+    size_t total = 0;
+    for (size_t i = 0; i < clients_.size(); ++i)
+        if ((*keep)[i]) total += clients_[i]->Session().HeldBytes();
+    while (total > bound) {
+        size_t idlest = clients_.size();
+        for (size_t i = 0; i < clients_.size(); ++i) {
+            if (!(*keep)[i] || clients_[i]->Session().HeldBytes() == 0) continue;
+            if (idlest == clients_.size() ||
+                clients_[i]->Session().LastArrival() < clients_[idlest]->Session().LastArrival())
+                idlest = i;
+        }
+        total -= clients_[idlest]->Session().HeldBytes();
+        (*keep)[idlest] = false;
+    }
+}
+
 // Until the earliest thing due: a held reply, an idle client's deadline, the
 // end of a pause in accepting; at once when messages wait; else for ever.
 int SimServer::PollTimeoutMs(Clock::time_point now) const {
@@ -94,7 +114,10 @@ void SimServer::Run(int stopFd) {
             if (keep[i] && !c.Process(now)) keep[i] = false;
             if (keep[i] && !c.Flush()) keep[i] = false;
             if (keep[i] && c.Session().IdleTooLong(now)) keep[i] = false;
+            // Closed at once: the faults it armed are gone before the next client's replies.
+            if (!keep[i]) clients_[i].reset();
         }
+        BoundOpenLines(&keep);
         for (size_t k = 0; k < services_.size(); ++k) {
             const size_t from = serviceFrom[k];
             const size_t to = k + 1 < services_.size() ? serviceFrom[k + 1] : fds.size();

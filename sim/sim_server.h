@@ -36,6 +36,7 @@ public:
 private:
     void Accept(Clock::time_point now);
     int PollTimeoutMs(Clock::time_point now) const;
+    void BoundOpenLines(std::vector<bool>* keep) const;
 
     InstrumentModel* model_;
     MessageLog* log_;

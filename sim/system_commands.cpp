@@ -56,6 +56,25 @@ CommandHandler Lengthy(int SimOptions::*time, int SimOptions::*result) {
     };
 }
 
+// The faults a fault command changes: the caller's own, or with a second
+// parameter ALL those of every client; null (the call failed) without
+// --faults, where the commands do not exist.
+ReplyFaults* ArmedFaults(M& m, ScpiCall& c) {
+    if (!m.options.faults) {
+        m.Fail(c, -113);
+        return nullptr;
+    }
+    if (!m.ParamCount(c, 1, 2)) return nullptr;
+    if (c.Params().size() == 1) return &m.Caller().Own();
+    std::string kept;
+    int code = ValueRule::Words({"ALL"}).Apply(c.Params()[1], &kept);
+    if (code) {
+        m.Fail(c, code);
+        return nullptr;
+    }
+    return &m.Caller().ForAll();
+}
+
 }  // namespace
 
 void AddSystemCommands(CommandTable& t) {
@@ -108,37 +127,45 @@ void AddSystemCommands(CommandTable& t) {
           GetRegister(&M::quesEnable, false));
     t.Add("STATus:PRESet", Action([](M& m) { m.operEnable = m.quesEnable = 0; }), nullptr);
 
-    // Fault injection for tests.
+    // Fault injection for tests: the caller's own replies, or with ",ALL"
+    // every client's. DROP closes the caller's connection.
     t.Add(
         "SIMulate:DELay",
         [](M& m, ScpiCall& c) {
-            if (!m.ParamCount(c, 1, 1)) return;
+            ReplyFaults* faults = ArmedFaults(m, c);
+            if (!faults) return;
             std::string kept;
             int code = ValueRule::Integer(0, 3600000).Apply(c.Params()[0], &kept);
             if (code) return m.Fail(c, code);
-            m.replyDelayMs = std::atoi(kept.c_str());
+            faults->delayMs = std::atoi(kept.c_str());
         },
-        Reply([](M& m) { return std::to_string(m.replyDelayMs); }));
+        [](M& m, ScpiCall& c) {
+            if (!m.options.faults) return m.Fail(c, -113);
+            if (!m.ParamCount(c, 0, 0)) return;
+            c.reply = std::to_string(m.options.replyDelayMs + m.faultBoard.DelayMs(m.Caller()));
+        });
     t.Add(
         "SIMulate:SILent",
         [](M& m, ScpiCall& c) {
-            if (!m.ParamCount(c, 1, 1)) return;
+            ReplyFaults* faults = ArmedFaults(m, c);
+            if (!faults) return;
             std::string kept;
             int code = ValueRule::Boolean().Apply(c.Params()[0], &kept);
             if (code) return m.Fail(c, code);
-            m.silent = kept == "1";
+            faults->silent = kept == "1";
         },
         nullptr);
     t.Add("SIMulate:DROP", Action([](M& m) { m.dropRequested = true; }), nullptr);
     t.Add(
         "SIMulate:REPLy",
         [](M& m, ScpiCall& c) {
-            if (!m.ParamCount(c, 1, 1)) return;
+            ReplyFaults* faults = ArmedFaults(m, c);
+            if (!faults) return;
             std::string kept;
             int code = ValueRule::Words({"NORMal", "DROP", "GARBage", "LONG", "ENDLess"})
                            .Apply(c.Params()[0], &kept);
             if (code) return m.Fail(c, code);
-            m.replyFault = kept == "DROP"   ? ReplyFault::kDrop
+            faults->next = kept == "DROP"   ? ReplyFault::kDrop
                            : kept == "GARB" ? ReplyFault::kGarbage
                            : kept == "LONG" ? ReplyFault::kLong
                            : kept == "ENDL" ? ReplyFault::kEndless

@@ -8,23 +8,31 @@
 
 #include "mnemonic.h"
 
+// The unit a numeric parameter is measured in. A value may name it in a
+// suffix, with a multiplier before it: "100 US", "2 KHZ", "5 MV".
+enum class Unit { kNone, kSecond, kHertz, kVolt, kAmpere, kOhm, kCelsius };
+
 class ValueRule {
 public:
     static ValueRule Any();
     static ValueRule Words(const std::vector<std::string>& mnemonics);
-    // min and max also stand for the words MIN and MAX.
-    static ValueRule Number(double min, double max);
+    // min and max (in the unit) also stand for the words MIN and MAX.
+    static ValueRule Number(double min, double max, Unit unit = Unit::kNone);
     static ValueRule Integer(long min, long max);
     static ValueRule Boolean();
 
-    // The kept form of text, or the SCPI error code (-109, -222, -224).
+    // The kept form of text, or the SCPI error code (-109, -131, -138, -222,
+    // -224).
     int Apply(const std::string& text, std::string* kept) const;
 
 private:
     enum class Kind { kAny, kWords, kNumber, kInteger, kBoolean };
+    int ApplyNumber(const std::string& text, std::string* kept) const;
+
     Kind kind_ = Kind::kAny;
     std::vector<Mnemonic> words_;
     double min_ = 0, max_ = 0;
+    Unit unit_ = Unit::kNone;
 };
 
 std::string FormatNumber(double value);

@@ -86,8 +86,9 @@ std::string ErrorReply(uint32_t xid, uint32_t procedure, long error) {
 template <typename T>
 class Args {
 public:
-    Args(const std::string& record, const RpcCall& call, xdrproc_t proc) : proc_(proc) {
-        ok_ = DecodeArgs(record, call, proc, &value);
+    Args(const std::string& record, const RpcCall& call, xdrproc_t proc, int lengthWord = -1)
+        : proc_(proc) {
+        ok_ = DecodeArgs(record, call, proc, &value, lengthWord);
     }
     ~Args() { FreeArgs(proc_, &value); }
     bool Ok() const { return ok_; }
@@ -154,11 +155,33 @@ void Vxi11Server::Serve(const pollfd* fds, size_t count, Clock::time_point now) 
         if (!c.close && !ServeConnection(c, now)) c.close = true;
         if (!c.rpc.Flush()) c.close = true;
     }
+    BoundOpenMessages();
     for (size_t i = connections_.size(); i-- > 0;) {
         Connection* c = connections_[i].get();
         if (!c->close) continue;
         CloseLinksOf(c);
         connections_.erase(connections_.begin() + static_cast<long>(i));
+    }
+}
+
+// The unfinished messages of all links together stay within the bound the
+// line protocol's clients have: the link idle longest within its message
+// takes its connection with it first.
+void Vxi11Server::BoundOpenMessages() {
+    const size_t bound = std::max(model_->options.maxOpenLines, model_->options.maxMessage);
+    size_t total = 0;
+    for (const auto& [lid, link] : links_)
+        if (!link->owner->close) total += link->session.HeldBytes();
+    while (total > bound) {
+        Link* idlest = nullptr;
+        for (const auto& [lid, link] : links_) {
+            if (link->owner->close || link->session.HeldBytes() == 0) continue;
+            if (!idlest || link->session.LastArrival() < idlest->session.LastArrival())
+                idlest = link.get();
+        }
+        idlest->owner->close = true;
+        for (const auto& [lid, link] : links_)
+            if (link->owner == idlest->owner) total -= link->session.HeldBytes();
     }
 }
 
@@ -197,28 +220,9 @@ bool Vxi11Server::ServeConnection(Connection& c, Clock::time_point now) {
 bool Vxi11Server::Dispatch(Connection& c, const std::string& record, Clock::time_point now,
                            std::string* reply) {
     RpcCall call;
-    switch (ParseCall(record, &call)) {
-        case CallHeader::kGarbled:
-            return false;
-        case CallHeader::kRpcMismatch:
-            *reply = RpcMismatchReply(call.xid);
-            return true;
-        case CallHeader::kCall:
-            break;
-    }
     const uint32_t program = c.abortChannel ? DEVICE_ASYNC : DEVICE_CORE;
-    if (call.program != program) {
-        *reply = AcceptedReply(call.xid, kProgUnavail);
-        return true;
-    }
-    if (call.version != 1) {
-        *reply = ProgMismatchReply(call.xid, 1, 1);
-        return true;
-    }
-    if (call.procedure == 0) {
-        *reply = AcceptedReply(call.xid, kSuccess);
-        return true;
-    }
+    const Admission admitted = Admit(record, program, 1, &call, reply);
+    if (admitted != Admission::kDispatch) return admitted == Admission::kAnswered;
     const auto garbage = [&] {
         *reply = AcceptedReply(call.xid, kGarbageArgs);
         return true;
@@ -240,7 +244,8 @@ bool Vxi11Server::Dispatch(Connection& c, const std::string& record, Clock::time
     }
     switch (call.procedure) {
         case create_link: {
-            Args<Create_LinkParms> a(record, call, (xdrproc_t)xdr_Create_LinkParms);
+            Args<Create_LinkParms> a(record, call, (xdrproc_t)xdr_Create_LinkParms,
+                                     Vxi11Server::kCreateLinkLengthWord);
             if (!a.Ok()) return garbage();
             w.clientId = a.value.clientId;
             w.lockDevice = a.value.lockDevice != 0;
@@ -250,7 +255,8 @@ bool Vxi11Server::Dispatch(Connection& c, const std::string& record, Clock::time
             break;
         }
         case device_write: {
-            Args<Device_WriteParms> a(record, call, (xdrproc_t)xdr_Device_WriteParms);
+            Args<Device_WriteParms> a(record, call, (xdrproc_t)xdr_Device_WriteParms,
+                                      Vxi11Server::kWriteLengthWord);
             if (!a.Ok()) return garbage();
             w.lid = a.value.lid;
             w.flags = a.value.flags;
@@ -304,7 +310,8 @@ bool Vxi11Server::Dispatch(Connection& c, const std::string& record, Clock::time
             break;
         }
         case device_docmd: {
-            Args<Device_DocmdParms> a(record, call, (xdrproc_t)xdr_Device_DocmdParms);
+            Args<Device_DocmdParms> a(record, call, (xdrproc_t)xdr_Device_DocmdParms,
+                                      Vxi11Server::kDocmdLengthWord);
             if (!a.Ok()) return garbage();
             break;
         }

@@ -31,6 +31,9 @@ public:
     static constexpr int kCallsPerRound = 16;
     // A time limit of a call is at most this long.
     static constexpr unsigned long kMaxTimeoutMs = 24ul * 3600 * 1000;
+    // The word of the arguments that gives the length of their variable part
+    // (DecodeArgs' lengthWord), for the calls that have one unbounded.
+    static constexpr int kCreateLinkLengthWord = 3, kWriteLengthWord = 4, kDocmdLengthWord = 7;
 
     Vxi11Server(InstrumentModel* model, MessageLog* log) : model_(model), log_(log) {}
     ~Vxi11Server() override;
@@ -85,6 +88,7 @@ private:
     bool CanAnswer(const Waiting& w) const;
     bool Abort(long lid);
     void CloseLinksOf(const Connection* c);
+    void BoundOpenMessages();
     bool LockedByOther(long lid) const { return lockOwner_ != 0 && lockOwner_ != lid; }
 
     InstrumentModel* model_;

@@ -85,6 +85,9 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const PanelRow& row : PanelTable()) {
         wnd->OnCommand(row.command);
+        // One tick, as a shown panel gets at once: its controls as they are
+        // with nothing selected.
+        wnd->OnTick();
         ok &= Save(wnd, folder, ("panel_" + std::string(row.key)).c_str());
     }
     wnd->OnCommand(kIdmMainPanel);

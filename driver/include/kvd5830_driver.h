@@ -25,6 +25,10 @@ int32_t kvd5830_algArray(uint32_t session, const char* algorithm, const char* ar
                          const double* values, int32_t count);
 int32_t kvd5830_revision_query(uint32_t session, char driverRevision[256],
                                char firmwareRevision[256]);
+// Optional, only in our driver (a vendor's lacks it): every line of the SCPI
+// trace, without its newline, goes to callback on the calling thread; null
+// stops it, and once it returns the previous callback runs no more.
+void kvd5830_setTraceCallback(void (*callback)(const char* line, void* context), void* context);
 }
 
 // Pointer types for binding the functions with dlsym.
@@ -44,3 +48,4 @@ using Kvd5830DclFn = decltype(&kvd5830_dcl);
 using Kvd5830DownloadAlgFn = decltype(&kvd5830_downloadAlg);
 using Kvd5830AlgArrayFn = decltype(&kvd5830_algArray);
 using Kvd5830RevisionQueryFn = decltype(&kvd5830_revision_query);
+using Kvd5830SetTraceCallbackFn = decltype(&kvd5830_setTraceCallback);

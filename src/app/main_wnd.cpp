@@ -1,18 +1,24 @@
 #include "app/main_wnd.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QTimerEvent>
 
-#include <chrono>
+#include <algorithm>
+#include <utility>
 
 #include "app/about_dlg.h"
+#include "app/data_menu.h"
 #include "app/guarded_call.h"
 #include "app/normal_cursor_scope.h"
 #include "app/object_conversion.h"
@@ -25,6 +31,7 @@
 #include "instrument/report_instr_status.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
+#include "platform/modal_scope.h"
 #include "resources/app_ids.h"
 #include "resources/string_table.h"
 
@@ -46,6 +53,19 @@ void SetMark(QAction* action, bool on) {
     action->setChecked(on);
 }
 CInstrObj* Instrument() { return App()->instrument.get(); }
+
+const char* const kDataMenuTitle = "&Data";
+
+// True when a control under root answers key as its access key.
+bool HasAccessKey(QWidget* root, const QKeySequence& key) {
+    for (auto* button : root->findChildren<QAbstractButton*>())
+        if (QKeySequence::mnemonic(button->text()) == key) return true;
+    for (auto* label : root->findChildren<QLabel*>())
+        if (label->buddy() && QKeySequence::mnemonic(label->text()) == key) return true;
+    for (auto* group : root->findChildren<QGroupBox*>())
+        if (QKeySequence::mnemonic(group->title()) == key) return true;
+    return false;
+}
 
 bool OnUiThread() { return QThread::currentThread() == qApp->thread(); }
 
@@ -96,14 +116,25 @@ CMainWnd::CMainWnd() : QMainWindow(nullptr), markedPanelCommand(kIdmMainPanel) {
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
     client_->setPalette(grey);
     setCentralWidget(client_);
+    // The panel dialogs come and go as its children.
+    client_->installEventFilter(this);
     BuildMenu();
     setFixedSize(kWidth, kHeight);
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
     move((desktop.width() - kWidth) / 2, (desktop.height() - kHeight) / 2);
     setMouseTracking(true);
+    // Queued: the handler that opened the last box goes on to its end first.
+    onLastModalLeftBefore_ = CModalScope::SetOnLastLeft([this] {
+        if (heldCommand_ != 0)
+            QMetaObject::invokeMethod(
+                this, [this] { RunHeldCommand(); }, Qt::QueuedConnection);
+    });
 }
 
-CMainWnd::~CMainWnd() { PrepareToClose(); }
+CMainWnd::~CMainWnd() {
+    PrepareToClose();
+    CModalScope::SetOnLastLeft(std::move(onLastModalLeftBefore_));
+}
 
 QAction* CMainWnd::AddCommand(QMenu* menu, const char* text, int id) {
     QAction* action = menu->addAction(QString::fromLatin1(text));
@@ -125,6 +156,8 @@ void CMainWnd::BuildMenu() {
     AddCommand(system, "&Close", kIdmClose);
     QMenu* panels = bar->addMenu("&Panels");
     for (const PanelRow& row : PanelTable()) AddCommand(panels, row.menuText, row.command);
+    QMenu* data = dataMenu_ = bar->addMenu(kDataMenuTitle);
+    for (const DataRow& row : DataTable()) AddCommand(data, row.menuText, row.command);
     QMenu* help = bar->addMenu("&Help");
     AddCommand(help, "&Help Contents", kIdmHelpContents);
     help->addSeparator();
@@ -150,6 +183,27 @@ void CMainWnd::UpdateCommandStates() {
     actions_[kIdmReset]->setEnabled(!tickInProgress);
 }
 
+bool CMainWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::ChildAdded)
+        UpdateDataMenuKey();
+    else if (watched == client_ && event->type() == QEvent::ChildRemoved)
+        UpdateDataMenuKey(static_cast<QChildEvent*>(event)->child());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainWnd::UpdateDataMenuKey(QObject* leaving) {
+    // Two owners of one key would leave both half working (the second press
+    // goes to the other); the panel's own control keeps it.
+    if (!dataMenu_) return;
+    const QKeySequence key = QKeySequence::mnemonic(kDataMenuTitle);
+    bool taken = false;
+    for (QObject* child : client_->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && child != leaving && HasAccessKey(widget, key)) taken = true;
+    }
+    dataMenu_->setTitle(taken ? QString(kDataMenuTitle).remove('&') : kDataMenuTitle);
+}
+
 void CMainWnd::SetSyncAvailable(bool available) {
     syncAvailable = available;
     UpdateCommandStates();
@@ -161,6 +215,23 @@ void CMainWnd::FitClientTo(const QSize& size) {
     if (layout()) layout()->activate();
     const int nonClient = height() - client_->height();
     setFixedSize(size.width(), size.height() + nonClient);
+    KeepOnScreen();
+}
+
+void CMainWnd::KeepOnScreen() {
+    // A larger panel or larger fonts must not push the window past the
+    // screen's edge: it moves back only as far as needed, its top left corner
+    // (caption and menu) kept on the screen before the rest.
+    const QScreen* shownOn = screen();
+    if (!shownOn) return;
+    const QRect area = shownOn->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint to = frame.topLeft();
+    if (frame.right() > area.right()) to.rx() -= frame.right() - area.right();
+    if (frame.bottom() > area.bottom()) to.ry() -= frame.bottom() - area.bottom();
+    to.setX(std::max(to.x(), area.left()));
+    to.setY(std::max(to.y(), area.top()));
+    if (to != frame.topLeft()) move(to);
 }
 
 void CMainWnd::SetBusy(bool on) {
@@ -244,7 +315,8 @@ void CMainWnd::timerEvent(QTimerEvent* event) {
 }
 
 void CMainWnd::OnTick() {
-    if (tickInProgress) return;  // a message box inside a tick runs its own loop
+    if (tickInProgress) return;     // a message box inside a tick runs its own loop
+    if (waitingForWorker_) return;  // the wait may be inside a tick, or stop a reader a tick starts
     tickInProgress = true;
     UpdateCommandStates();
     CSfpApp* app = App();
@@ -296,14 +368,29 @@ void CMainWnd::OnCommand(int id) {
             OnAbout();
             return;
         default:
+            if (const DataRow* row = FindDataRow(id)) {
+                row->run();
+                return;
+            }
             OnPanelCommand(id);
             return;
     }
 }
 
+bool CMainWnd::HeldBack(int id) {
+    if (CModalScope::Depth() == 0) return false;
+    if (heldCommand_ != kIdmClose) heldCommand_ = id;
+    return true;
+}
+
+void CMainWnd::RunHeldCommand() {
+    if (heldCommand_ == 0 || CModalScope::Depth() > 0) return;
+    OnCommand(std::exchange(heldCommand_, 0));
+}
+
 void CMainWnd::OnPanelCommand(int id) {
     const PanelRow* row = FindPanelRow(id);
-    if (!row) return;
+    if (!row || HeldBack(id)) return;
     if (id != kIdmMainPanel) PauseBackgroundReading();
     SetMark(Action(markedPanelCommand), false);
     markedPanelCommand = id;
@@ -335,19 +422,30 @@ void CMainWnd::OnReset() {
     ResumeBackgroundReading();
 }
 
+void CMainWnd::AwaitWorker(const std::function<bool()>& finished) {
+    if (finished()) return;
+    const CModalScope waiting;  // held commands run after the wait
+    const bool outerWait = waitingForWorker_;
+    waitingForWorker_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Posted events still run: the worker's report hands its message boxes
+    // to this thread and waits for them.
+    QEventLoop loop;
+    QTimer look;
+    connect(&look, &QTimer::timeout, &loop, [&] {
+        if (finished()) loop.quit();
+    });
+    look.start(kWorkerPollMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
+    waitingForWorker_ = outerWait;
+}
+
 void CMainWnd::FinishSelfTestWorker() {
     if (!selfTestWorker_.joinable()) return;
-    if (selfTestJob_ && !selfTestJob_->done->load()) {
-        // Events keep flowing: the worker's report hands its message boxes to
-        // this thread and waits for them.
-        waitingForWorker_ = true;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        while (!selfTestJob_->done->load()) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        QApplication::restoreOverrideCursor();
-        waitingForWorker_ = false;
+    if (selfTestJob_) {
+        const std::shared_ptr<std::atomic<bool>> done = selfTestJob_->done;
+        AwaitWorker([done] { return done->load(); });
     }
     selfTestWorker_.join();
     selfTestJob_.reset();
@@ -368,7 +466,10 @@ void CMainWnd::OnSelfTest() {
             selfTestJob_ = std::make_shared<SelfTestJob>();
             CSelfTestWaitDlg waitDlg(this, selfTestJob_->done);
             selfTestWorker_ = std::thread(SelfTestWorker, selfTestJob_, instrument);
-            waitDlg.exec();
+            {
+                const CModalScope open;
+                waitDlg.exec();
+            }
             // Collect a worker that has finished; a cancelled one goes on.
             if (selfTestJob_->done->load()) FinishSelfTestWorker();
             ShowMessage(SelfTestText());
@@ -398,6 +499,7 @@ void CMainWnd::AutoUpdateEnded() {
 }
 
 void CMainWnd::OnClose() {
+    if (HeldBack(kIdmClose)) return;
     if (AutoUpdateActive(App()->readingState.load())) {
         ShowMessage(LoadString(kMsgCloseRefused));
         return;
@@ -423,6 +525,7 @@ void CMainWnd::OnAbout() {
     PauseBackgroundReading();
     {
         CAboutDlg about(this);
+        const CModalScope open;
         about.exec();
     }
     ResumeBackgroundReading();
@@ -435,6 +538,7 @@ void CMainWnd::PrepareToClose() {
     FinishSelfTestWorker();
     StopTickTimer();
     if (helpViewer_) delete helpViewer_;
+    CloseDataWindows();
     CSfpApp* app = App();
     // The panel dialogs go first, while this window is still whole.
     if (app && app->currentPanel) app->currentPanel->Close();

@@ -34,6 +34,7 @@ public:
     static constexpr int kSlowTickPeriodMs = 300;
     static constexpr int kSelfTestTimeoutMs = 600000;
     static constexpr int kNormalTimeoutMs = 30000;
+    static constexpr int kWorkerPollMs = 10;
 
     CMainWnd();
     ~CMainWnd() override;
@@ -51,7 +52,7 @@ public:
     // answer): the check mark goes, so the next Auto Update turns it on.
     void AutoUpdateEnded();
     // Resizes the window, in place, so that its client area is size (a panel
-    // dialog's size).
+    // dialog's size); a window that would reach past the screen moves back.
     void FitClientTo(const QSize& size);
     // Wait cursor and mouse capture while a long operation runs.
     void SetBusy(bool on);
@@ -76,6 +77,12 @@ public:
     // Before the window goes: no timer, no worker left, no panel dialog.
     void PrepareToClose();
 
+    // Waits until finished() holds, for a worker that may still be inside
+    // an instrument call (up to its whole time-out): the window keeps
+    // painting, shows the wait cursor, and takes no input, command or tick
+    // meanwhile; the thread sleeps between looks.
+    void AwaitWorker(const std::function<bool()>& finished);
+
     bool tickInProgress = false;
     bool busy = false;
     bool syncAvailable = true;
@@ -88,6 +95,7 @@ public:
     static void SetSelfTestText(const std::string& text);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -96,6 +104,10 @@ private:
     void BuildMenu();
     QAction* AddCommand(QMenu* menu, const char* text, int id);
     void UpdateCommandStates();
+    void KeepOnScreen();
+    // Alt+D opens the Data menu unless the shown panel has a control of its
+    // own on that key (leaving: a panel dialog on its way out).
+    void UpdateDataMenuKey(QObject* leaving = nullptr);
     // Runs job now on the user-interface thread, or queues it there.
     void OnWindowThread(std::function<void()> job);
     void RunWindowJobs();
@@ -113,7 +125,16 @@ private:
     // after a cancelled wait dialog.
     void FinishSelfTestWorker();
 
+    // A panel change or Close that comes while a message box or modal dialog
+    // of the program is open (an assistive tool reaches the menu through
+    // it) would destroy the dialog whose handler opened it: it is held back
+    // and runs once that handler has returned. Close stays held over a later
+    // panel change.
+    bool HeldBack(int id);
+    void RunHeldCommand();
+
     QWidget* client_ = nullptr;
+    QPointer<QMenu> dataMenu_;
     std::map<int, QAction*> actions_;
     QBasicTimer tickTimer_;
     int tickPeriod_ = 0;
@@ -121,6 +142,8 @@ private:
     MessageHandler handlerBeforeBusy_;
     bool closingDown_ = false;       // no timer starts once the window is going
     bool waitingForWorker_ = false;  // commands are ignored meanwhile
+    int heldCommand_ = 0;            // a panel change or Close held back, or 0
+    std::function<void()> onLastModalLeftBefore_;
     QPointer<CHelpViewer> helpViewer_;
     std::shared_ptr<SelfTestJob> selfTestJob_;
     std::thread selfTestWorker_;

@@ -22,6 +22,7 @@ CSelectInstrDlg::CSelectInstrDlg(QWidget* parent, const std::vector<std::string>
     for (const std::string& candidate : candidates)
         list_->addItem(QString::fromLocal8Bit(candidate.c_str()));
     list_->setCurrentIndex(candidates.empty() ? -1 : 0);
+    label->setBuddy(list_);  // the accessibility tree relates the list to it
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName(QString::number(SelectInstrDlgIds::kOk));
     ok->setGeometry(DluRect(40, 42, 50, 14));

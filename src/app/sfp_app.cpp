@@ -13,6 +13,7 @@
 #include "app/panel.h"
 #include "app/panel_table.h"
 #include "app/select_instr_dlg.h"
+#include "common/accessible_check_button.h"
 #include "instrument/discovery.h"
 #include "instrument/report_instr_status.h"
 #include "platform/message_box.h"
@@ -49,6 +50,8 @@ CSfpApp::CSfpApp(int& argc, char** argv)
     // The toolkit takes the desktop's locale; numbers in instrument texts and
     // in the driver library always use a decimal point.
     std::setlocale(LC_NUMERIC, "C");
+    // After the toolkit's own interfaces, so these take precedence.
+    CAccessibleCheckButton::Install();
 }
 
 CSfpApp::~CSfpApp() {
@@ -72,6 +75,9 @@ void CSfpApp::ApplyDialogColours() {
         palette.setColor(QPalette::Inactive, role, Qt::black);
         palette.setColor(QPalette::Disabled, role, greyText);
     }
+    // A disabled field is filled grey, not white, so it does not look ready
+    // for typing.
+    palette.setColor(QPalette::Disabled, QPalette::Base, grey);
     palette.setColor(QPalette::Light, Qt::white);
     palette.setColor(QPalette::Dark, greyText);
     QApplication::setPalette(palette);

@@ -217,6 +217,9 @@ int CChanSelDlg::CountSelected() const {
 void CChanSelDlg::GetChecks(ChanSelChecks& checks) const { checks = checks_; }
 
 void CChanSelDlg::SaveState(ChanSelState& state) const {
+    // The bank shown, not the last channel event the owner took: the queue
+    // drops events once it is full, and quick bank changes fill it.
+    state.channelIndex = bankStart_;
     state.mode = mode_;
     state.checks = checks_;
     if (mode_ == ChanSelMode::ManualEntry) state.manualText = manualText_;

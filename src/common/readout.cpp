@@ -1,9 +1,11 @@
 #include "common/readout.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "common/accessible_readout.h"
 #include "common/dialog_units.h"
 #include "common/panel_color.h"
 #include "common/subclass_control.h"
@@ -12,8 +14,6 @@ namespace {
 
 constexpr int kFrameInset = 2;  // the bevel runs this far inside the border
 constexpr int kTextInset = 2;   // the text-only path clears this much inside the area
-
-QString ToQString(const std::string& value) { return QString::fromLocal8Bit(value.c_str()); }
 
 }  // namespace
 
@@ -30,7 +30,9 @@ CReadout::CReadout(QRgb background, QRgb textColour, QRgb firstEdge, QRgb second
       textColour(textColour),
       firstEdge(firstEdge),
       secondEdge(secondEdge),
-      framed(framed) {}
+      framed(framed) {
+    CAccessibleReadout::Install();
+}
 
 void CReadout::Subclass(QWidget* control) { TakeControlPlace(this, control); }
 
@@ -40,8 +42,15 @@ QFont CReadout::FontInUse() const { return fontOwner_ ? fontOwner_->font() : Sys
 
 void CReadout::SwapEdges() { std::swap(firstEdge, secondEdge); }
 
+QString CReadout::DisplayText() const { return QString::fromLocal8Bit(text_.c_str()); }
+
 void CReadout::SetText(const std::string& value) {
-    text_ = value;
+    if (value != text_) {
+        text_ = value;
+        // A screen reader reads the box by its name: the text shown.
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
     if (!isVisible()) return;  // the next full paint shows it
     // Only the inside is drawn; keeping the backing store's pixels elsewhere
     // leaves the frame as the last full paint drew it.
@@ -62,7 +71,7 @@ void CReadout::paintEvent(QPaintEvent*) {
 
 void CReadout::DrawCentred(QPainter& painter, const QRect& area) const {
     if (text_.empty()) return;
-    const QString shown = ToQString(text_);
+    const QString shown = DisplayText();
     const QFontMetrics metrics(painter.font());
     const QPoint origin =
         CentredTextOrigin(area, metrics.horizontalAdvance(shown), metrics.height());

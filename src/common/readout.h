@@ -31,6 +31,8 @@ public:
     // stays as the last full paint left it.
     void SetText(const std::string& text);
     const std::string& Text() const { return text_; }
+    // The text as it is drawn (8-bit text in the locale's encoding).
+    QString DisplayText() const;
 
     // Writes with owner's current font (typically the dialog's); without an
     // owner, or after SetSystemFont, with the system font. A new box has none.

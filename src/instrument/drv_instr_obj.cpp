@@ -59,7 +59,19 @@ CDrvInstrObj::CDrvInstrObj(uint32_t sessionHandle, SharedLibrary lib) : library_
 }
 
 // The library member unloads the driver_.
-CDrvInstrObj::~CDrvInstrObj() = default;
+CDrvInstrObj::~CDrvInstrObj() {
+    // No line may reach a callback after its owner has gone.
+    if (traceCallbackSet_) SetTraceCallback(nullptr, nullptr);
+}
+
+bool CDrvInstrObj::SetTraceCallback(TraceLineCallback callback, void* context) {
+    // Looked up when asked: a vendor's driver lacks it and needs nothing else.
+    auto set = library_.Function<Kvd5830SetTraceCallbackFn>("kvd5830_setTraceCallback");
+    if (!set) return false;
+    set(callback, context);
+    traceCallbackSet_ = callback != nullptr;
+    return true;
+}
 
 void CDrvInstrObj::Command(const std::string& text) {
     Guarded([&] { return driver_.cmd(session, text.c_str()); });

@@ -35,6 +35,8 @@ public:
     void SetAlgArray(const char* algorithm, const char* array, const double* values,
                      int32_t count) override;
     void RevisionQuery(char* driverRevision, char* firmwareRevision) override;
+    // Through the driver's optional kvd5830_setTraceCallback.
+    bool SetTraceCallback(TraceLineCallback callback, void* context) override;
 
     // Common commands and status.
     void Reset() override;
@@ -77,7 +79,7 @@ public:
     const double* ReadCvt(int32_t first, int32_t count) override;
     void ResetCvt() override;
     int32_t GetFifoCount() override;
-    void ReadFifo(int32_t count, double* readings) override;
+    int32_t ReadFifo(int32_t count, double* readings) override;
     void SetFifoMode(const char* value) override;
     void ResetFifo() override;
 
@@ -230,6 +232,7 @@ private:
     double QueryReal(const std::string& text);
 
     SharedLibrary library_;
+    bool traceCallbackSet_ = false;
     DriverFunctions driver_;
     std::atomic<int32_t> lastStatus_{0};
 };

@@ -1,6 +1,7 @@
 // The instrument-wide commands of the live instrument: common commands,
 // status, trigger and arm, scan lists, CVT and FIFO, filter and averaging,
 // calibration and algorithm variables.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -196,10 +197,13 @@ void CDrvInstrObj::ResetCvt() { Command("SENS:DATA:CVT:RESET"); }
 
 int32_t CDrvInstrObj::GetFifoCount() { return QueryInt("SENS:DATA:FIFO:COUN?"); }
 
-void CDrvInstrObj::ReadFifo(int32_t count, double* readings) {
+int32_t CDrvInstrObj::ReadFifo(int32_t count, double* readings) {
     Command("FORM REAL,64");
-    int32_t read = 0;  // the caller knows how many it asked for
+    // Fewer may come than the count asked for (another client emptied the
+    // FIFO, or the count was wrong); never more than the buffer holds.
+    int32_t read = 0;
     Guarded([&] { return driver_.readFifo(session, count, count, readings, &read); });
+    return std::clamp(read, int32_t{0}, std::max(count, int32_t{0}));
 }
 
 void CDrvInstrObj::SetFifoMode(const char* value) {

@@ -16,6 +16,10 @@ constexpr int32_t kStatusConnectionLost = static_cast<int32_t>(0xBFFF00A6u);
 // that the instrument cannot hold (readings beyond its table).
 constexpr int32_t kStatusBadRequest = static_cast<int32_t>(0xBFFF0078u);
 
+// The instrument's algorithm memory, in bytes of source: a longer algorithm
+// cannot be downloaded.
+constexpr uint32_t kAlgMemoryBytes = 16u << 20;
+
 // Elements of the instrument's current value table.
 constexpr int32_t kCvtElements = 512;
 

@@ -140,7 +140,8 @@ public:
     virtual void InitContOff() {}
     virtual void InitContOn() {}
     virtual int32_t GetFifoCount() { return 0; }
-    virtual void ReadFifo(int32_t /*count*/, double* /*readings*/) {}
+    // Reads up to count readings into readings; returns how many came.
+    virtual int32_t ReadFifo(int32_t /*count*/, double* /*readings*/) { return 0; }
     virtual void SetFifoMode(const char* /*value*/) {}
     virtual void ResetFifo() {}
     virtual int32_t GetInProgress() { return inProgress.load(); }
@@ -194,6 +195,13 @@ public:
     virtual void SetDebounceTime(const char* /*list*/, double /*seconds*/) {}
     virtual void CalStoreAdc() {}
     virtual const char* GetThresholdLevel(const char* list);
+    // Hands every line of the driver's SCPI trace to callback as well, on the
+    // thread of each call; null stops it. False when the instrument has no
+    // such trace (emulated, or a driver without it).
+    using TraceLineCallback = void (*)(const char* line, void* context);
+    virtual bool SetTraceCallback(TraceLineCallback /*callback*/, void* /*context*/) {
+        return false;
+    }
 
     // Index 0..7 of the record holding channel (100..163 or 0..63), or -1.
     int32_t FindScp(int32_t channel) const;

@@ -57,7 +57,7 @@ void ReportQueuedErrors(CInstrObj* instrument) {
     while (code != 0) {
         // Copied before the box: the next operation on the instrument
         // overwrites the text.
-        const std::string message = Fill(LoadString(kQueuedErrorString), text);
+        const std::string message = QueuedErrorMessage(text);
         Beep();
         ShowMessage(message);
         text = instrument->ErrorQuery(code);
@@ -65,6 +65,10 @@ void ReportQueuedErrors(CInstrObj* instrument) {
 }
 
 }  // namespace
+
+std::string QueuedErrorMessage(const char* text) {
+    return Fill(LoadString(kQueuedErrorString), text);
+}
 
 void ReportInstrStatus(int32_t status) {
     RunHook(&Hooks::stop);

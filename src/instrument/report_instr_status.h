@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "instrument/instr_codes.h"
 
@@ -14,6 +15,10 @@ class CInstrObj;
 // "Reentrant", "Time Out !", or the driver's text for any other status.
 // Then asks the main window to poll more slowly (the slowdown hook).
 void ReportInstrStatus(int32_t status);
+
+// A queued error's text as the report shows it ("Instrument reports error:
+// ...").
+std::string QueuedErrorMessage(const char* text);
 
 // The instrument whose error queue and status texts are read; none: only
 // the fixed messages are shown.

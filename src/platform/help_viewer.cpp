@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -19,8 +23,32 @@ CHelpViewer::CHelpViewer(QWidget* owner) : QWidget(owner, Qt::Window) {
     // Only the shipped pages: links that leave them are not followed.
     browser_->setOpenExternalLinks(false);
     browser_->setOpenLinks(true);
+
+    // Back and Forward through the pages seen, as in any help viewer (the
+    // browser also takes Alt+Left and Alt+Right).
+    auto* back = new QPushButton("&Back", this);
+    back->setObjectName("HelpBack");
+    auto* forward = new QPushButton("&Forward", this);
+    forward->setObjectName("HelpForward");
+    back->setEnabled(false);
+    forward->setEnabled(false);
+    connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+    connect(forward, &QPushButton::clicked, browser_, &QTextBrowser::forward);
+    connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward, &QPushButton::setEnabled);
+    // Escape and Ctrl+W close the window, which stays ready for the next Help.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setContentsMargins(4, 4, 4, 0);
+    buttons->addWidget(back);
+    buttons->addWidget(forward);
+    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(buttons);
     layout->addWidget(browser_);
 }
 

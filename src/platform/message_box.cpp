@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/modal_scope.h"
+
 namespace {
 
 std::mutex& HandlerMutex() {
@@ -24,6 +26,7 @@ MsgAnswer ShowMessage(const std::string& text, MsgButtons buttons) {
     }
     // Called outside the lock: a box may stay open for a long time and other
     // threads must still be able to show theirs.
+    const CModalScope open;
     return h ? h(text, buttons) : MsgAnswer::Ok;
 }
 

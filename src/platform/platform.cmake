@@ -1,6 +1,7 @@
 target_sources(k5830_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/beep.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_box.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/modal_scope.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shared_library.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tick_count.cpp
 )

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/modal_scope.h"
+
 namespace {
 
 FileChooser& Installed() {
@@ -14,6 +16,7 @@ FileChooser& Installed() {
 }  // namespace
 
 QString ChooseFile(QWidget* parent, const FileRequest& request) {
+    const CModalScope open;
     if (const FileChooser& chooser = Installed()) return chooser(parent, request);
     // No initial folder or file name and no default suffix.
     if (request.kind == FileChoice::Save)

@@ -43,6 +43,10 @@ MsgAnswer ShowOnUiThread(const QString& title, const std::string& text, MsgButto
         QMessageBox::NoIcon, title, QString::fromLocal8Bit(text.c_str()),
         buttons == MsgButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
         QApplication::activeWindow());
+    // The text may come from the instrument, a file name or a resource: shown
+    // as it stands, never as markup (an image tag would make the toolkit read
+    // the file it names).
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     ++openBoxes;
     const MsgAnswer answer = box.exec() == QMessageBox::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;

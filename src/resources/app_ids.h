@@ -20,6 +20,10 @@ constexpr int kIdmSense = 32791;
 constexpr int kIdmSourceCalMisc = 32792;
 constexpr int kIdmAlgorithm = 32793;
 constexpr int kIdmFifo = 32786;
+// Data menu.
+constexpr int kIdmSaveReadings = 32794;
+constexpr int kIdmReadingsChart = 32795;
+constexpr int kIdmScpiTrace = 32796;
 // Help menu.
 constexpr int kIdmHelpContents = 32775;
 constexpr int kIdmAbout = 32776;

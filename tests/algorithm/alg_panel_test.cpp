@@ -2,14 +2,21 @@
 // across showings, Enter, the files (exact bytes both ways), the choosers and
 // what each download sends.
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "alg_fixture.h"
 #include "common/dialog_units.h"
 #include "common/readout.h"
+#include "panels/algorithm/alg_file.h"
 #include "panels/algorithm/var_dlg.h"
 
 namespace {
@@ -28,6 +35,11 @@ TEST_F(AlgPanelTest, ShowsTheEditorAndTakesSyncronizeWhileShown) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->title(), "Algorithm &Editor");
     EXPECT_EQ(Editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    // Program text is read in columns: the system's fixed-pitch font.
+    EXPECT_EQ(Editor()->font().family(),
+              QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    const QFontMetrics metrics(Editor()->font());
+    EXPECT_EQ(metrics.horizontalAdvance('i'), metrics.horizontalAdvance('M'));
     EXPECT_EQ(QApplication::focusWidget(), Editor());
     EXPECT_FALSE(Wnd()->Action(kIdmSyncronize)->isEnabled());
     ShowPanel(kIdmStatus);
@@ -194,7 +206,9 @@ TEST_F(AlgPanelTest, FilesThatCannotBeUsedSayCouldNotOpenAndChangeNothing) {
         Choose(path);
         Click(AlgDlgIds::kSave);
     }
-    EXPECT_EQ(Messages(), Lines(5, kCannotOpen));
+    Lines expected(4, kCannotOpen);
+    expected.push_back(std::string(kCannotOpen) + "\n" + kNotRegularReason);  // a device
+    EXPECT_EQ(Messages(), expected);
     EXPECT_EQ(Text(), "kept");
 
     // Cancelled choosers do nothing at all.
@@ -205,6 +219,75 @@ TEST_F(AlgPanelTest, FilesThatCannotBeUsedSayCouldNotOpenAndChangeNothing) {
     EXPECT_EQ(Text(), "kept");
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(instr.Count("downloadAlg"), 0);
+}
+
+// What is no regular file is neither read nor written: a FIFO would hold
+// the window for ever, a device read without end or take a save. A file
+// too large for the instrument's algorithm memory is not read either. Each
+// is refused with its reason, and the editor keeps its text.
+TEST_F(AlgPanelTest, FifosDevicesAndHugeFilesAreRefusedWithTheReason) {
+    Start();
+    const std::string fifo = Path("pipe.alg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string sparse = Path("sparse.alg");
+    const int fd = open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kLongestAlgFile + 1)), 0);
+    close(fd);
+    const std::string longText = Path("long.alg");  // its text one byte too long
+    WriteBytes(longText, std::string(kAlgMemoryBytes + 1, 'x'));
+    struct Case {
+        int button;
+        std::string path;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {AlgDlgIds::kOpen, fifo, kNotRegularReason},
+        {AlgDlgIds::kOpen, "/dev/zero", kNotRegularReason},
+        {AlgDlgIds::kOpen, sparse, kTooLargeReason},
+        {AlgDlgIds::kOpen, longText, kTooLargeReason},
+        {AlgDlgIds::kSave, fifo, kNotRegularReason},
+        {AlgDlgIds::kSave, "/dev/null", kNotRegularReason},
+    };
+    for (const Case& c : cases) {
+        recorder.Clear();
+        SetText("kept");
+        Choose(c.path);
+        Click(c.button);
+        EXPECT_EQ(Messages(), Lines{std::string(kCannotOpen) + "\n" + c.reason}) << c.path;
+        EXPECT_EQ(Text(), "kept") << c.path;
+    }
+}
+
+// Every byte but NUL, CR and LF comes through the editor as it stands: opened,
+// kept while other panels are shown, saved and downloaded (no-break space
+// 0xA0 among them).
+TEST_F(AlgPanelTest, EveryByteButNulCrAndLfSurvivesTheEditor) {
+    Start();
+    std::string line;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\n' && b != '\r') line.push_back(static_cast<char>(b));
+    ASSERT_EQ(line.size(), 253u);
+    const std::string file = line + "\r\r\n" + line;
+    const std::string text = line + "\n" + line;
+    const std::string opened = Path("bytes.alg");
+    WriteBytes(opened, file);
+    Choose(opened);
+    Click(AlgDlgIds::kOpen);
+    EXPECT_EQ(Text(), text);
+    ShowPanel(kIdmStatus);
+    EXPECT_EQ(panel->editorText, text);
+    ShowAlgorithmPanel();
+    EXPECT_EQ(Text(), text);
+    const std::string saved = Path("saved.alg");
+    Choose(saved);
+    Click(AlgDlgIds::kSave);
+    EXPECT_EQ(ReadBytes(saved), file);
+    instr.ClearSent();
+    AnswerDownload({});
+    Click(AlgDlgIds::kDownLoad);
+    EXPECT_EQ(instr.Sent(), (Lines{"cmd ALG:UPDATE", "downloadAlg ALG1 0 /**/" + text + "\n"}));
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(AlgPanelTest, DownLoadSendsTheMarkerAndEveryLineWholeAfterTheUpdate) {

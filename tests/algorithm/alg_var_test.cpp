@@ -1,6 +1,7 @@
 // The scalar and array variable dialogs over the recorded instrument: what
 // each set sends, the empty fields that send nothing, the values text, and a
 // failure that leaves the dialog open.
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -157,6 +158,47 @@ TEST_F(AlgVarTest, OkSetsAndClosesAndAFailedSetKeepsTheDialogOpen) {
         EXPECT_TRUE(instr.Sent().empty());
         EXPECT_FALSE(d->isVisible());
     }
+}
+
+// Each field's label key moves to it from anywhere in the dialog, the array
+// name's "A" too; no key is typed into the field that had the focus.
+TEST_F(AlgVarTest, EachFieldsAccessKeyMovesToItAndTypesNothing) {
+    struct Case {
+        bool array;
+        Qt::Key key;
+        int field;
+    };
+    const std::vector<Case> cases = {
+        {false, Qt::Key_V, ScalarVarDlgIds::kVarName},
+        {false, Qt::Key_L, ScalarVarDlgIds::kValue},
+        {false, Qt::Key_N, ScalarVarDlgIds::kAlgName},
+        {true, Qt::Key_A, ArrayVarDlgIds::kArrayName},
+        {true, Qt::Key_U, ArrayVarDlgIds::kValues},
+        {true, Qt::Key_N, ArrayVarDlgIds::kAlgName},
+    };
+    Start();
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.array ? "array " : "scalar ") + char(c.key);
+        std::unique_ptr<CVarDlg> d;
+        if (c.array)
+            d = Open<CArrayVarDlg>();
+        else
+            d = Open<CScalarVarDlg>();
+        QApplication::setActiveWindow(d.get());
+        for (int from :
+             {ScalarVarDlgIds::kAlgName, ScalarVarDlgIds::kVarName, ScalarVarDlgIds::kValue}) {
+            auto* start = d->findChild<QLineEdit*>(QString::number(from));
+            start->setFocus();
+            QTest::keyClick(start, c.key, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(),
+                      d->findChild<QLineEdit*>(QString::number(c.field)))
+                << name << " from " << from;
+            EXPECT_EQ(Field(d.get(), ScalarVarDlgIds::kAlgName), "ALG1") << name;
+            EXPECT_EQ(Field(d.get(), ScalarVarDlgIds::kVarName), "") << name;
+            EXPECT_EQ(Field(d.get(), ScalarVarDlgIds::kValue), "") << name;
+        }
+    }
+    EXPECT_TRUE(instr.Sent().empty());
 }
 
 TEST_F(AlgVarTest, ThePanelRunsEachDialogModallyWithItsName) {

@@ -48,7 +48,7 @@ const char* const kTimedOut = "Time Out !";
 const char* const kBadReply = "The instrument's reply is not of the form the query expects.";
 
 // A second client of the simulator that injects the faults, beside the
-// program's own connection.
+// program's own connection: each is armed for every client (",ALL").
 class FaultLine {
 public:
     ~FaultLine() { Close(); }
@@ -145,7 +145,7 @@ protected:
         }
     }
 
-    LiveStack stack{SimArguments(GetParam())};
+    LiveStack stack{SimArguments(GetParam(), {"--faults"})};
     CSfpApp* app = nullptr;
     CPan1Obj* panel = nullptr;
     MessageRecorder recorder;
@@ -165,13 +165,14 @@ TEST_P(FaultMatrixTest, EachFaultGivesOneMessageAndTheNextReadingWorks) {
         return [this, command] { ASSERT_TRUE(faults.Send(command)); };
     };
     const std::vector<Row> rows = {
-        {"connection dropped", send("SIM:REPL DROP"), [] {}, kLost, true, true},
-        {"reply slower than the time-out", send("SIM:DEL 3000"), send("SIM:DEL 0"), kTimedOut, true,
-         true},
-        {"reply never ending in a newline", send("SIM:REPL ENDL"), [] {}, kTimedOut, true, false},
-        {"garbage reply", send("SIM:REPL GARB"), [] {}, kBadReply, false, false},
-        {"100 kB reply line", send("SIM:REPL LONG"), [] {}, kBadReply, false, false},
-        {"silence", send("SIM:SIL ON"), send("SIM:SIL OFF"), kTimedOut, true, true},
+        {"connection dropped", send("SIM:REPL DROP,ALL"), [] {}, kLost, true, true},
+        {"reply slower than the time-out", send("SIM:DEL 3000,ALL"), send("SIM:DEL 0,ALL"),
+         kTimedOut, true, true},
+        {"reply never ending in a newline", send("SIM:REPL ENDL,ALL"), [] {}, kTimedOut, true,
+         false},
+        {"garbage reply", send("SIM:REPL GARB,ALL"), [] {}, kBadReply, false, false},
+        {"100 kB reply line", send("SIM:REPL LONG,ALL"), [] {}, kBadReply, false, false},
+        {"silence", send("SIM:SIL ON,ALL"), send("SIM:SIL OFF,ALL"), kTimedOut, true, true},
         {"simulator stopped and started again", [this] { stack.Sim().Stop(); },
          [this] {
              ASSERT_TRUE(stack.Sim().Restart()) << stack.Sim().Error();

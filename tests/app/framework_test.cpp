@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 #include "app/panel_table.h"
 #include "panels/panel_conversions.h"
 #include "resources/app_ids.h"
@@ -185,6 +187,50 @@ TEST_F(FrameworkTest, PanelCommandsMoveTheCheckMarkAndReplaceTheDialog) {
     EXPECT_TRUE(app->mainPanel->dialog);
     EXPECT_TRUE(wnd->Action(kIdmMainPanel)->isChecked()) << "the mark stays on";
     EXPECT_TRUE(Messages().empty());
+}
+
+// Whichever panel came before, the window's client area takes the size of
+// the panel shown: nothing of it is cut off.
+TEST_F(FrameworkTest, EveryPanelFitsTheWindowWhicheverCameBefore) {
+    for (const PanelRow& before : PanelTable()) {
+        for (const PanelRow& row : PanelTable()) {
+            wnd->OnCommand(before.command);
+            wnd->OnCommand(row.command);
+            ASSERT_TRUE(app->currentPanel->dialog) << row.key;
+            EXPECT_EQ(wnd->ClientArea()->size(), app->currentPanel->dialog->size())
+                << before.key << " then " << row.key;
+        }
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A window that grows for a larger panel past the screen's edge moves back
+// onto the screen; one that still fits stays where the operator put it.
+TEST_F(FrameworkTest, AWindowThatGrowsPastTheScreenEdgeMovesBackOnIt) {
+    const QRect area = wnd->screen()->availableGeometry();
+    wnd->OnCommand(kIdmStatus);  // a small panel
+    const QSize small = wnd->frameGeometry().size();
+    const QPoint corners[] = {
+        area.bottomRight() - QPoint(small.width(), small.height()) + QPoint(1, 1),
+        QPoint(area.right() - small.width() + 1, area.top() + 10),
+        QPoint(area.left() + 10, area.bottom() - small.height() + 1),
+        area.topLeft() + QPoint(10, 10),
+    };
+    for (const QPoint& corner : corners) {
+        wnd->OnCommand(kIdmStatus);
+        wnd->move(corner);
+        ASSERT_TRUE(area.contains(wnd->frameGeometry())) << corner.x() << "," << corner.y();
+        wnd->OnCommand(kIdmInputOutput);  // a larger one
+        const QRect grown = wnd->frameGeometry();
+        ASSERT_GT(grown.width(), small.width());
+        ASSERT_GT(grown.height(), small.height());
+        // Back on the screen as far as the edge needs, not at all where it
+        // fits; on a screen too small for it, its top left corner stays on.
+        const QPoint expected(
+            std::max(area.left(), std::min(corner.x(), area.right() + 1 - grown.width())),
+            std::max(area.top(), std::min(corner.y(), area.bottom() + 1 - grown.height())));
+        EXPECT_EQ(grown.topLeft(), expected) << corner.x() << "," << corner.y();
+    }
 }
 
 TEST_F(FrameworkTest, ExitDestroysPanelsInRegistryOrderThenTheInstrument) {

@@ -2,9 +2,11 @@
 #include <QAbstractButton>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
@@ -460,7 +462,49 @@ TEST_F(MainWndTest, HelpContentsOpensTheShippedContentsPage) {
         ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << name.toStdString();
         EXPECT_TRUE(page.readAll().contains("href=\"contents.html\"")) << name.toStdString();
     }
-    EXPECT_EQ(pages, 13);  // three general pages and one per panel
+    EXPECT_EQ(pages, 14);  // four general pages and one per panel
+}
+
+// The help window goes Back and Forward through the pages seen, and Escape
+// and Ctrl+W close it; Help opens it again at the contents.
+TEST_F(MainWndTest, HelpGoesBackAndForwardAndClosesWithEscapeOrCtrlW) {
+    wnd->OnCommand(kIdmHelpContents);
+    auto* viewer = wnd->findChild<CHelpViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    auto* back = viewer->findChild<QAbstractButton*>("HelpBack");
+    auto* forward = viewer->findChild<QAbstractButton*>("HelpForward");
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(forward, nullptr);
+    EXPECT_EQ(back->text(), "&Back");
+    EXPECT_EQ(forward->text(), "&Forward");
+    QTextBrowser* browser = viewer->Browser();
+    const QUrl contents = browser->source();
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+    browser->setSource(contents.resolved(QUrl("fifo.html")));  // as following a link does
+    const QUrl page = browser->source();
+    ASSERT_NE(page, contents);
+    EXPECT_TRUE(back->isEnabled());
+    back->click();
+    EXPECT_EQ(browser->source(), contents);
+    EXPECT_TRUE(forward->isEnabled());
+    forward->click();
+    EXPECT_EQ(browser->source(), page);
+    QTest::keyClick(browser, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(browser->source(), contents);
+    QTest::keyClick(browser, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(browser->source(), page);
+
+    for (const QKeyCombination keys :
+         {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        wnd->OnCommand(kIdmHelpContents);
+        ASSERT_TRUE(viewer->isVisible());
+        EXPECT_EQ(browser->source(), contents);
+        QApplication::setActiveWindow(viewer);
+        QTest::keyClick(browser, keys.key(), keys.keyboardModifiers());
+        EXPECT_FALSE(viewer->isVisible()) << QKeySequence(keys).toString().toStdString();
+    }
+    EXPECT_EQ(wnd->findChild<CHelpViewer*>(), viewer) << "closed, not destroyed";
 }
 
 TEST_F(MainWndTest, ANestedTickIsIgnored) {

@@ -13,6 +13,7 @@
 #include "app/progress_wait_dlg.h"
 #include "app/reading_state.h"
 #include "config_fixture.h"
+#include "instrument/instr_codes.h"
 #include "resources/sens_sour_ids.h"
 
 namespace {
@@ -79,6 +80,26 @@ TEST_F(CalTest, CalibrationsShowTheirResults) {
          kCalTare,
          {"timeOut 600000", "cmd CAL:TARE (@100)", "timeOut 30000"},
          "Cal Failed,See Status panel"},
+        {"a tare the instrument refuses: the errors it queued go with the failure",
+         [](RecordedInstr& i) {
+             i.FailNext("cmd CAL:TARE (@100)", 1, kStatusErrorQueue);
+             i.QueueError(-222, "Data out of range; channel list expected");
+             i.QueueError(-109, "Missing parameter");
+         },
+         kCalTare,
+         {"timeOut 600000", "cmd CAL:TARE (@100)", "error_query", "error_query", "error_query",
+          "timeOut 30000"},
+         "Cal Failed,See Status panel\n"
+         "Instrument reports error: Data out of range; channel list expected\n"
+         "Instrument reports error: Missing parameter"},
+        {"a self-calibration the instrument refuses",
+         [](RecordedInstr& i) {
+             i.FailNext("*CAL?", 1, kStatusErrorQueue);
+             i.QueueError(-240, "Hardware error");
+         },
+         kSelfCal,
+         {"timeOut 600000", "int *CAL?", "error_query", "error_query", "timeOut 30000"},
+         "Cal Failed,See Status panel\nInstrument reports error: Hardware error"},
         {"the long time-out refused: reported, no calibration",
          [](RecordedInstr& i) { i.FailNext("timeOut 600000"); },
          kSelfCal,

@@ -2,10 +2,22 @@
 // the selection and the values survive a panel switch, the value controls
 // follow the selection count, a refused command is cleared and left out of
 // "Send All", Synchronize is unavailable while the panel is shown.
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QWheelEvent>
+
+#include <string>
+#include <vector>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "config_fixture.h"
+#include "panels/config/config_panel_obj.h"
 #include "panels/config/io_obj.h"
 
 namespace {
@@ -97,6 +109,53 @@ TEST_F(CommonPatternTest, ValueControlsFollowTheSelectionAtTheNextTick) {
     enabled(false);
 }
 
+// A field that waits for a selection looks disabled, as its label does: the
+// operator sees why typing does nothing. Both look enabled again once a
+// channel is chosen.
+TEST_F(CommonPatternTest, DisabledFieldsAndTheirLabelsLookDisabled) {
+    // The colour inside an empty field, and the darkest pixel of a label.
+    auto inside = [](QWidget* field) {
+        const QImage image = field->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    auto darkest = [](QWidget* label) {
+        const QImage image = label->grab().toImage();
+        int dark = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) dark = std::min(dark, qGray(image.pixel(x, y)));
+        return dark;
+    };
+    Start();
+    for (int menu : {kIdmInputOutput, kIdmSense, kIdmSourceCalMisc}) {
+        SCOPED_TRACE(menu);
+        ASSERT_NE(Show(menu), nullptr);
+        Ticks();
+        std::vector<std::pair<QLabel*, QLineEdit*>> waiting;
+        for (QLabel* label : Dlg()->findChildren<QLabel*>()) {
+            QWidget* buddy = label->buddy();
+            if (auto* list = qobject_cast<QComboBox*>(buddy)) buddy = list->lineEdit();
+            auto* field = qobject_cast<QLineEdit*>(buddy);
+            if (field && !field->isEnabled()) waiting.emplace_back(label, field);
+        }
+        ASSERT_FALSE(waiting.empty());
+        for (const auto& [label, field] : waiting) {
+            const std::string name = label->text().toStdString();
+            EXPECT_EQ(inside(field), QColor(192, 192, 192)) << name;
+            EXPECT_GE(darkest(label), 100) << name;
+        }
+        ClickChannel(0);
+        Ticks();
+        for (const auto& [label, field] : waiting) {
+            const std::string name = label->text().toStdString();
+            ASSERT_TRUE(field->isEnabled()) << name;
+            EXPECT_EQ(inside(field), QColor(Qt::white)) << name;
+            EXPECT_LE(darkest(label), 40) << name;
+        }
+        ClickChannel(0);
+        Ticks();
+    }
+}
+
 TEST_F(CommonPatternTest, ARefusedCommandIsClearedAndLeftOutOfSendAll) {
     StartWithChannel100(kIdmInputOutput);
     Click(kCurrOn);
@@ -163,6 +222,80 @@ TEST_F(CommonPatternTest, SyncronizeIsUnavailableWhileShown) {
     EXPECT_FALSE(sync->isEnabled());
     ShowPanel(kIdmStatus);
     EXPECT_TRUE(sync->isEnabled());
+}
+
+TEST_F(CommonPatternTest, TheBankShownIsTheBankKept) {
+    Start();
+    const struct {
+        const char* what;
+        std::vector<int> banks;  // clicked in this order
+        int ticksBetween;        // update steps after each click
+    } cases[] = {
+        {"four changes before a tick: the queue drops the later ones", {1, 2, 3, 4}, 0},
+        {"a tick after each change", {4, 3, 2}, 1},
+        {"back to the first bank", {5, 0}, 0},
+        {"one change", {7}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(Show(kIdmInputOutput), nullptr);
+        for (int bank : c.banks) {
+            Click(ChanSelDlgIds::BankButtonId(bank));
+            Ticks(c.ticksBetween);
+        }
+        const int shown = c.banks.back();
+        ASSERT_TRUE(Control<QRadioButton>(ChanSelDlgIds::BankButtonId(shown))->isChecked());
+        SwitchAwayAndBack();
+        EXPECT_TRUE(Control<QRadioButton>(ChanSelDlgIds::BankButtonId(shown))->isChecked());
+        EXPECT_EQ(Control<QCheckBox>(ChanSelDlgIds::CheckBoxId(0))->text().toStdString(),
+                  "Ch: " + std::to_string(100 + 8 * shown));
+        EXPECT_EQ(Obj()->chanSel.channelIndex / 8, shown);
+    }
+}
+
+// One notch of the wheel over widget, towards the next item.
+void WheelDown(QWidget* widget) {
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+TEST_F(CommonPatternTest, TheWheelMovesAListOnlyWhileItHasTheFocus) {
+    Start();
+    const struct {
+        int menuCommand, title;
+    } panels[] = {
+        {kIdmInputOutput, 119}, {kIdmSenseFunc, 122}, {kIdmSense, 121}, {kIdmSourceCalMisc, 124}};
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.title);
+        auto* obj = qobject_cast<CConfigPanelObj*>(App()->FindObject(LoadString(p.title)));
+        ASSERT_NE(obj, nullptr);
+        obj->chanSel.checks[0] = 1;  // channel 100: a pick would send
+        ASSERT_NE(Show(p.menuCommand), nullptr);
+        Ticks();
+        instr.ClearSent();
+        recorder.Clear();
+        const QList<QComboBox*> lists = Dlg()->findChildren<QComboBox*>();
+        ASSERT_FALSE(lists.isEmpty());
+        for (QComboBox* list : lists) {
+            SCOPED_TRACE(list->objectName().toStdString());
+            ASSERT_TRUE(list->isEnabled());
+            Control<QPushButton>(ConfigPanelDlgIds::kSendAll)->setFocus();
+            const int before = list->currentIndex();
+            for (int notch = 0; notch < 4; ++notch) WheelDown(list);
+            EXPECT_EQ(list->currentIndex(), before);
+            EXPECT_FALSE(list->hasFocus());
+        }
+        EXPECT_EQ(instr.Sent(), Lines{});
+        EXPECT_EQ(Messages(), Lines{});
+    }
+    // With the focus the wheel is the operator's choice, like the arrow keys.
+    ASSERT_NE(Show(kIdmInputOutput), nullptr);
+    instr.ClearSent();
+    List(kVoltAmpl)->setFocus();
+    WheelDown(List(kVoltAmpl));
+    EXPECT_EQ(instr.Sent(), Lines{"cmd OUTP:VOLT:AMPL MIN,(@100)"});
 }
 
 }  // namespace

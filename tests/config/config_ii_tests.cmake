@@ -3,6 +3,7 @@
 # simulated instrument.
 k5830_add_test(config_panels_ii_test LIBS k5830_app_kit MAIN app)
 target_sources(config_panels_ii_test PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/number_fields_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sens_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sour_test.cpp
 )

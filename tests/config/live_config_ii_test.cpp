@@ -4,6 +4,9 @@
 // and a self-calibration run on the worker with short simulated times.
 #include <QLineEdit>
 
+#include <algorithm>
+#include <functional>
+
 #include "app/progress_wait_dlg.h"
 #include "live_config_fixture.h"
 #include "resources/sens_sour_ids.h"
@@ -88,6 +91,68 @@ TEST_F(LiveConfigIiTest, SourceSendsReachTheSimulator) {
     ExpectNoErrors();
 }
 
+// The panels' own examples of values with units: what the panels send, and
+// the texts "Send All" passes on as typed, are taken and read back scaled.
+TEST_F(LiveConfigIiTest, ValuesWithUnitsAreTakenAsThePanelsSendThem) {
+    using namespace SourDlgIds;
+    StartQuick();
+    const struct {
+        int menu;
+        std::function<void()> type;
+        Lines sent;
+        const char* query;
+        const char* reply;
+    } rows[] = {
+        {kIdmInputOutput,
+         [&] { TypeEnter(IoDlgIds::kFilterFreq, "2 kHz"); },
+         {"INP:FILT:LPAS:FREQ 2e+03,(@100,101)"},
+         "INP:FILT:FREQ? (@100)",
+         "2000"},
+        {kIdmSense,
+         [&] { Enter(SensDlgIds::kRefTemp, "25 cel"); },
+         {"SENS:REF:TEMP 25 cel"},
+         "SENS:REF:TEMP?",
+         "25"},
+        {kIdmSourceCalMisc,
+         [&] { Enter(kPulsePeriod, "100 us"); },
+         {"SOUR:PULS:PER 0.0001,(@100,101)"},
+         "SOUR:PULS:PER? (@101)",
+         "0.0001"},
+        {kIdmSourceCalMisc,
+         [&] { Enter(kPulseWidth, "7.8125 ms"); },
+         {"SOUR:PULS:WID 0.0078125,(@100,101)"},
+         "SOUR:PULS:WID? (@100)",
+         "0.0078125"},
+        {kIdmSourceCalMisc,
+         [&] { Enter(kSampleTimer, "16 ms"); },
+         {"SAMP:TIM 0.016"},
+         "SAMP:TIM?",
+         "0.016"},
+        // "Send All" sends the saved texts with their units.
+        {kIdmSourceCalMisc,
+         [&] { Click(ConfigPanelDlgIds::kSendAll); },
+         {"SOUR:PULS:PER 100 us,(@100,101)", "SOUR:PULS:WID 7.8125 ms,(@100,101)",
+          "SAMP:TIM 16 ms"},
+         "SOUR:PULS:PER? (@100)",
+         "0.0001"},
+    };
+    int shown = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sent.front());
+        if (row.menu != shown) {
+            ASSERT_NE(Show(row.menu), nullptr);
+            SelectTwo();
+            shown = row.menu;
+        }
+        const size_t mark = Mark();
+        row.type();
+        EXPECT_EQ(LoggedSince(mark), row.sent);
+        ExpectNoErrors();
+        EXPECT_STREQ(live->QueryString(row.query), row.reply);
+    }
+    EXPECT_EQ(Messages(), Lines{});
+}
+
 TEST_F(LiveConfigIiTest, TareAndSelfCalibrationRunAgainstTheSimulator) {
     using namespace SourDlgIds;
     StartQuick();
@@ -109,6 +174,34 @@ TEST_F(LiveConfigIiTest, ATareTheInstrumentReportsAsFailed) {
     SelectTwo();
     Click(SourDlgIds::kCalTare);
     EXPECT_EQ(Messages(), (Lines{kConfirm, "Cal Tare Failed,See Status panel"}));
+}
+
+// A tare of a mistyped list fails; the errors it caused come with the
+// failure, and the next command is judged by its own result.
+TEST_F(LiveConfigIiTest, AFailedTaresErrorsAreNotBlamedOnTheNextCommand) {
+    using namespace SourDlgIds;
+    StartQuick();
+    // As the program opens the instrument: every operation checks its queue.
+    stack->Api().errorQueryDetect(live->session, 1);
+    ASSERT_NE(Show(kIdmSourceCalMisc), nullptr);
+    Click(ChanSelDlgIds::kManual);
+    Control<QLineEdit>(ChanSelDlgIds::kManualField)->setText("100:1o7");
+    Ticks();
+    Click(kCalTare);
+    const Lines messages = Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].rfind("Cal Failed,See Status panel\nInstrument reports error: ", 0), 0u)
+        << messages[1];
+
+    recorder.Clear();
+    Control<QLineEdit>(ChanSelDlgIds::kManualField)->setText("100");
+    const size_t mark = Mark();
+    Click(kFmOn);
+    const Lines logged = LoggedSince(mark);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "SOUR:FM ON,(@100)"), 1);
+    EXPECT_EQ(Messages(), Lines{});
+    EXPECT_TRUE(IsChecked(kFmOn));
+    ExpectNoErrors();
 }
 
 }  // namespace

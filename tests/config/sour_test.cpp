@@ -85,10 +85,6 @@ TEST_F(SourTest, EachControlSendsItsArguments) {
          [&] { Enter(kPulseWidth, "5 ms"); },
          {"cmd SOUR:PULS:WID 0.005,(@100)"},
          {}},
-        {"a pulse width that is no number sends 0",
-         [&] { Enter(kPulseWidth, "MAX"); },
-         {"cmd SOUR:PULS:WID 0,(@100)"},
-         [&] { EXPECT_EQ(Values().pulseWidth, "MAX"); }},
         {"an empty pulse period sends nothing and is saved empty",
          [&] {
              Values().pulsePeriod = "1 ms";

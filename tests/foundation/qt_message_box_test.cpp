@@ -5,11 +5,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -79,6 +81,46 @@ TEST(QtMessageBox, WorkerWaitsForTheBoxShownOnTheUiThread) {
         EXPECT_TRUE(seenBox);
         EXPECT_FALSE(answeredBeforePress);
         EXPECT_EQ(answer, c.answer);
+    }
+    SetMessageHandler(previous);
+}
+
+// Text from outside (an instrument's error, a file name) is shown as it
+// stands: markup stays text, and an image tag never makes the toolkit read
+// the file it names.
+TEST(QtMessageBox, TextFromOutsideIsShownAsPlainText) {
+    const std::vector<std::string> texts = {
+        "Instrument reports error: <h1>Heading</h1>",
+        "Instrument reports error: <font color=red>red</font>",
+        "<table><tr><td>cell</td></tr></table>",
+        "Instrument reports error: <img src=\"/dev/zero\">",
+        "<b>/tmp/alg<i>1</i>.c</b> could not be opened",
+    };
+    const MessageHandler previous = SetMessageHandler(nullptr);
+    InstallQtMessageHandler("K5830 test");
+    for (const std::string& text : texts) {
+        bool seen = false;
+        Qt::TextFormat format = Qt::AutoText;
+        QString shown;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QMessageBox* box = OpenBox();
+            if (!box || seen) return;
+            seen = true;
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            if (label) {
+                format = label->textFormat();
+                shown = label->text();
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start();
+        ShowMessage(text);
+        poll.stop();
+        ASSERT_TRUE(seen) << text;
+        EXPECT_EQ(format, Qt::PlainText) << text;
+        EXPECT_EQ(shown.toStdString(), text);
     }
     SetMessageHandler(previous);
 }

@@ -36,6 +36,7 @@ add_dependencies(k5830_test_kit rec_kvd5830 rec_kvd5830_partial)
 # The program offscreen over it.
 add_library(k5830_app_kit STATIC)
 target_sources(k5830_app_kit PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/accessible_tree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/app_fixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_recorder.cpp
 )

@@ -285,7 +285,10 @@ int32_t kvd5830_readFifo_Q(uint32_t session, int32_t count, int32_t size, double
     const int32_t status =
         Record(session, "readFifo " + Number(count) + " " + Number(size), &reply);
     if (readings) FillReadings(readings, size, reply);
-    if (read) *read = count;
+    // As many came as the reply holds, up to the room there is.
+    const int32_t values =
+        reply.empty() ? 0 : static_cast<int32_t>(std::count(reply.begin(), reply.end(), ',')) + 1;
+    if (read) *read = std::min(values, size);
     return status;
 }
 

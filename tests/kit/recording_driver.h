@@ -20,7 +20,8 @@ void rec_reset(void);
 // empty call matches any call, so replies can also be played in order.
 // Entries are taken first come, first served. The reply is read by the
 // function that takes it: text as is; a number for int and real; readings
-// separated by commas for readCVT and readFifo; "code,message" for
+// separated by commas for readCVT and readFifo (readFifo reports as many
+// read as the reply holds, up to its size); "code,message" for
 // error_query; "driver|firmware" for revision_query. Unscripted calls
 // succeed with an empty reply.
 void rec_script_reply(const char* call, const char* reply, int32_t status);

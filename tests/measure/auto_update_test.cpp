@@ -1,7 +1,15 @@
 // The background reading cycle against the recording instrument: start, the
 // reader's readings, the software trigger under the lock, stop, a panel
 // switch and a reader failure.
+#include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "app/main_wnd.h"
 #include "instrument/instr_codes.h"
@@ -200,6 +208,69 @@ TEST_F(AutoUpdateTest, PanelSwitchPausesAndReturningRestarts) {
     EXPECT_EQ(App()->readingState.load(), kAutoUpdateRunning);
     ASSERT_TRUE(DrawnMore(1));
     EXPECT_GT(instr.Count("readCVT 10 10"), reads);
+}
+
+// Calls onPaint whenever the watched widget paints.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> onPaint) : onPaint_(std::move(onPaint)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) onPaint_();
+        return false;
+    }
+
+private:
+    std::function<void()> onPaint_;
+};
+
+// The instrument falls silent with the reader inside its poll: a panel
+// change waits for the reader, and meanwhile the window repaints under the
+// wait cursor.
+TEST_F(AutoUpdateTest, APanelChangeWaitsForASilentReaderWithoutFreezing) {
+    instr.waitOnInitiate = true;
+    Start();
+    TurnOn();
+    TickNow();
+    instr.Hold("STAT:OPER:COND?");
+    TickNow();  // starts the reader, which polls into the silence
+    ASSERT_TRUE(instr.WaitHeld());
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool asked = false, painted = false;  // a repaint asked for and done during the wait
+    bool waitCursor = false;
+    PaintWatch watch([&] {
+        if (!asked || panel->readerState.load() != kReaderWaiting) return;
+        const QCursor* cursor = QApplication::overrideCursor();
+        waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
+        std::lock_guard<std::mutex> hold(lock);
+        painted = true;
+        changed.notify_all();
+    });
+    App()->mainWnd->installEventFilter(&watch);
+    WhenTrue([] { return true; },
+             [&] {
+                 asked = true;
+                 App()->mainWnd->update();
+             });
+    // A wait that runs no events never paints: the hold ends after a bound
+    // instead, and the checks below fail.
+    std::thread silence([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait_for(hold, std::chrono::seconds(20), [&] { return painted; });
+        hold.unlock();
+        instr.Release();
+    });
+    App()->mainWnd->OnCommand(kIdmStatus);
+    silence.join();
+    App()->mainWnd->removeEventFilter(&watch);
+    EXPECT_TRUE(painted);
+    EXPECT_TRUE(waitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(panel->readerState.load(), kReaderNone);
+    EXPECT_EQ(panel->paused.load(), 1);
+    EXPECT_EQ(panel->Dlg(), nullptr);
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(AutoUpdateTest, StoppedWhileAnotherPanelIsShown) {

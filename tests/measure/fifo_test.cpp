@@ -82,6 +82,16 @@ protected:
     CFifoObj::Resizer savedResizer = CFifoObj::resizeReadings;
 };
 
+// The reply of a read that brings count readings: 1, 2, ... count.
+std::string Readings(int count, std::vector<double>* values = nullptr) {
+    std::string reply;
+    for (int i = 1; i <= count; ++i) {
+        reply += (i > 1 ? "," : "") + std::to_string(i);
+        if (values) values->push_back(i);
+    }
+    return reply;
+}
+
 std::vector<double> EmulatedReadings() {
     std::vector<double> values;
     for (int i = 1; i <= 40; ++i) values.push_back(i * 1.01);
@@ -171,6 +181,7 @@ TEST_F(FifoTest, LiveReadSendsTheCountQueryThenTheRead) {
 
     // A read of more than 1000 takes 1000 and leaves the rest.
     instr.Answer("SENS:DATA:FIFO:COUN?", "1500");
+    instr.Answer("readFifo", Readings(1000));
     instr.ClearSent();
     Click(FifoDlgIds::kReadFifo);
     EXPECT_EQ(instr.Count("readFifo 1000 1000"), 1);
@@ -210,6 +221,67 @@ TEST_F(FifoTest, EmptyFifoAndFailedCountChangeNothing) {
         EXPECT_EQ(instr.Count("FORM REAL,64") + instr.Count("readFifo"), 0);
         EXPECT_EQ(Cells(), shown);
         ExpectCounts(3, 0);
+    }
+}
+
+TEST_F(FifoTest, OnlyTheReadingsThatCameAreShown) {
+    struct Case {
+        const char* what;
+        const char* count;  // the count query's reply
+        int arrived;        // readings the read brings
+        Lines sent;
+        int remaining;
+        int first;  // the first reading shown afterwards
+    };
+    const Case cases[] = {
+        {"another client emptied the FIFO meanwhile",
+         "30",
+         12,
+         {"int SENS:DATA:FIFO:COUN?", "cmd FORM REAL,64", "readFifo 30 30"},
+         0,
+         1},
+        {"a count that lies",
+         "2147483647",
+         10,
+         {"int SENS:DATA:FIFO:COUN?", "cmd FORM REAL,64", "readFifo 1000 1000"},
+         0,
+         1},
+        {"nothing came",
+         "5",
+         0,
+         {"int SENS:DATA:FIFO:COUN?", "cmd FORM REAL,64", "readFifo 5 5"},
+         0,
+         1},
+        {"a whole read of a longer FIFO",
+         "1500",
+         1000,
+         {"int SENS:DATA:FIFO:COUN?", "cmd FORM REAL,64", "readFifo 1000 1000"},
+         500,
+         15},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // From a read of 30, with reading 15 first.
+        instr.Answer("SENS:DATA:FIFO:COUN?", "30");
+        instr.Answer("readFifo", Readings(30));
+        Click(FifoDlgIds::kReadFifo);
+        Enter(FifoDlgIds::kFirstShown, "15");
+        ASSERT_EQ(Cells()[0], "15");
+
+        std::vector<double> values;
+        instr.Answer("SENS:DATA:FIFO:COUN?", c.count);
+        instr.Answer("readFifo", Readings(c.arrived, &values));
+        instr.ClearSent();
+        recorder.Clear();
+        Click(FifoDlgIds::kReadFifo);
+        EXPECT_EQ(instr.Sent(), c.sent);
+        EXPECT_EQ(Messages(), Lines{});
+        ExpectCounts(c.arrived, c.remaining);
+        EXPECT_EQ(panel->firstShown, c.first);
+        EXPECT_EQ(FirstField(), std::to_string(c.first));
+        EXPECT_EQ(Cells(), CellsFrom(values, c.first));
+        EXPECT_EQ(panel->fifoReadings.size(), static_cast<size_t>(c.arrived));
     }
 }
 

@@ -1,6 +1,11 @@
 // The main panel over a recording instrument: single readings and the
 // trigger wait, the base field, the scan list, the command window.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 
 #include "app/main_wnd.h"
 #include "common/readout.h"
@@ -365,6 +370,38 @@ TEST_F(Pan1Test, EnterInTheCommandFieldAlsoMovesTheBase) {
     EXPECT_EQ(MessageCount(LoadString(117)), 1);
     EXPECT_EQ(panel->cvtBase.load(), 200);
     EXPECT_EQ(instr.Count("cmd *RST"), 2);
+}
+
+// Take Reading has an access key that neither the menus nor another control
+// of the panel take; from the command field it starts a reading and types
+// nothing there.
+TEST_F(Pan1Test, TakeReadingHasAnAccessKeyOfItsOwn) {
+    Start();
+    const QString text = Button(Pan1DlgIds::kTakeReading)->text();
+    const int marked = text.indexOf('&');
+    ASSERT_GE(marked, 0) << text.toStdString();
+    ASSERT_LT(marked + 1, text.size());
+    const QString key = QString("&") + text[marked + 1];
+    QStringList others;
+    for (QAction* menu : Wnd()->menuBar()->actions()) others << menu->text();
+    for (QAbstractButton* button : dlg->findChildren<QAbstractButton*>())
+        if (button != Button(Pan1DlgIds::kTakeReading)) others << button->text();
+    for (QLabel* label : dlg->findChildren<QLabel*>()) others << label->text();
+    for (QGroupBox* box : dlg->findChildren<QGroupBox*>()) others << box->title();
+    for (const QString& other : others)
+        EXPECT_FALSE(other.contains(key, Qt::CaseInsensitive)) << other.toStdString();
+
+    auto* field = Control<QLineEdit>(Pan1DlgIds::kCommand);
+    QApplication::setActiveWindow(Wnd());
+    field->setFocus();
+    instr.ClearSent();
+    QTest::keyClick(field, static_cast<Qt::Key>(text[marked + 1].toUpper().unicode()),
+                    Qt::AltModifier);
+    // The key presses the button as a click does, once its press is shown.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return instr.Count("cmd INIT") > 0; }));
+    EXPECT_EQ(instr.Count("cmd INIT"), 1);
+    EXPECT_EQ(App()->readingState.load(), kReadingSingle);
+    EXPECT_TRUE(field->text().isEmpty());
 }
 
 TEST_F(Pan1Test, EscapeLeavesThePanelShown) {

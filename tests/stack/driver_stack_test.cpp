@@ -1,5 +1,8 @@
 // Our driver library over our VISA library against the simulator: every
 // driver function through dlopen, as the program calls them.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,7 +25,9 @@ double Reading(int channel, int scan) { return (channel - 100) + scan / 1000.0; 
 // protocol or as a VXI-11 gateway.
 class DriverStackTest : public ::testing::TestWithParam<StackTransport> {
 protected:
-    explicit DriverStackTest(std::vector<std::string> simArguments = {"--test-time", "3000"})
+    // Its slow replies are the test's own (--faults).
+    explicit DriverStackTest(std::vector<std::string> simArguments = {"--test-time", "3000",
+                                                                      "--faults"})
         : stack_(SimArguments(GetParam(), simArguments)) {}
     void SetUp() override {
         ASSERT_EQ(stack_.Error(), "");
@@ -287,6 +292,45 @@ TEST_P(DriverStackTest, AlgorithmDownloadFromTextAndFile) {
     ASSERT_EQ(api().errorQueryDetect(session_, 1), 0);
     EXPECT_EQ(api().cmd(session_, "ALG:SCAL 'ALG1','K',2.5"), 0);
     EXPECT_EQ(Query("ALG:SCAL? 'ALG1','K'"), "2.5");
+}
+
+// An algorithm past the instrument's algorithm memory (16 MiB once its breaks
+// are LF) is refused with a status before it is read whole or sent: a huge
+// sparse file costs nothing. A file of CR CR LF breaks is measured by its LF
+// text.
+TEST_P(DriverStackTest, AlgorithmsPastTheAlgorithmMemoryAreRefusedUnsent) {
+    constexpr size_t kMemory = 16u << 20;
+    struct Case {
+        const char* name;
+        uint64_t sparseBytes;  // a file of that size holding nothing, or
+        std::string bytes;     // a file of these bytes, or with the marker a text
+        int32_t status;
+    };
+    std::string savedLines;
+    for (size_t i = 0; i < kMemory / 4; ++i) savedLines += "ab\r\r\n";  // 20 MiB, 12 as LF
+    const std::vector<Case> cases = {
+        {"HUGE", uint64_t{40} << 30, "", driver_status::kAlgorithmTooLarge},
+        {"LONGFILE", 0, std::string(kMemory + 1, 'x'), driver_status::kAlgorithmTooLarge},
+        {"LONGTEXT", 0, "/**/" + std::string(kMemory, 'x'), driver_status::kAlgorithmTooLarge},
+        {"SAVED", 0, savedLines, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string source = stack_.Directory() + "/" + c.name + ".alg";
+        if (c.sparseBytes) {
+            const int fd = open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(ftruncate(fd, static_cast<off_t>(c.sparseBytes)), 0);
+            close(fd);
+        } else if (c.bytes.rfind("/**/", 0) == 0) {
+            source = c.bytes;
+        } else {
+            std::ofstream(source, std::ios::binary) << c.bytes;
+        }
+        EXPECT_EQ(api().downloadAlg(session_, c.name, 0, source.c_str()), c.status);
+        if (source[0] == '/' && source[1] != '*') std::remove(source.c_str());
+    }
+    EXPECT_EQ(Query("ALG:CAT?"), "'SAVED'");
 }
 
 // A file saved by the program (CR CR LF), a DOS file (CR LF) and a Unix file

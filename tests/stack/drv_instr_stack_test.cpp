@@ -53,7 +53,8 @@ protected:
         return fresh;
     }
 
-    LiveStack stack_{SimArguments(GetParam(), {"--cal-time", "50", "--test-time", "50"})};
+    LiveStack stack_{
+        SimArguments(GetParam(), {"--cal-time", "50", "--test-time", "50", "--faults"})};
     std::unique_ptr<CDrvInstrObj> instr_;
     size_t seen_ = 0;
 };
@@ -213,7 +214,7 @@ TEST_P(DrvInstrStackTest, CommandTextsArriveExactly) {
         {[](CDrvInstrObj& i) { i.SetSourceFunction("140", "SQU"); }, {"SOUR:FUNC:SQU (@140)"}},
         {[](CDrvInstrObj& i) { i.SetSourceFm("140", "ON"); }, {"SOUR:FM ON,(@140)"}},
         {[](CDrvInstrObj& i) { i.SetSourcePulm("140", "OFF"); }, {"SOUR:PULM OFF,(@140)"}},
-        {[](CDrvInstrObj& i) { i.SetPulsePeriod("140", "0.01"); }, {"SOUR:PULS:PER 0.01,(@140)"}},
+        {[](CDrvInstrObj& i) { i.SetPulsePeriod("140", "0.002"); }, {"SOUR:PULS:PER 0.002,(@140)"}},
         {[](CDrvInstrObj& i) { i.SetPulseWidth("140", "0.005"); }, {"SOUR:PULS:WID 0.005,(@140)"}},
         {[&buf, &buf2](CDrvInstrObj& i) { i.RevisionQuery(buf, buf2); }, {"*IDN?"}},
     };
@@ -334,7 +335,7 @@ TEST_P(DrvInstrStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
     std::vector<double> all;
     for (int32_t part : {1000, 1000, 500}) {
         std::vector<double> buffer(static_cast<size_t>(part), -1);
-        instr_->ReadFifo(part, buffer.data());
+        EXPECT_EQ(instr_->ReadFifo(part, buffer.data()), part);
         all.insert(all.end(), buffer.begin(), buffer.end());
     }
     for (size_t i = 0; i < all.size(); ++i)
@@ -342,6 +343,9 @@ TEST_P(DrvInstrStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
                          static_cast<double>(i % 10) + static_cast<double>(i / 10 + 1) / 1000)
             << i;
     EXPECT_EQ(instr_->GetFifoCount(), 0);
+    // An empty FIFO brings none, whatever was asked for.
+    std::vector<double> buffer(10, -1);
+    EXPECT_EQ(instr_->ReadFifo(10, buffer.data()), 0);
 }
 
 // The self-test cancel of the program: the worker waits inside SelfTest while

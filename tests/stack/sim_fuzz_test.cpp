@@ -89,6 +89,7 @@ TEST(SimFuzz, MangledInputLeavesTheInstrumentAnswering) {
     SimOptions options;
     options.maxMessage = 4096;
     options.fifoCapacity = 2000;
+    options.faults = true;  // the fault commands run too (on faults no client has)
     InstrumentModel model(options);
     LineFramer framer(options.maxMessage);
     // Fixed unless shuffling: --gtest_shuffle --gtest_repeat=N tries N other seeds.
@@ -128,8 +129,6 @@ TEST(SimFuzz, MangledInputLeavesTheInstrumentAnswering) {
                 model.Advance(now);
             }
         }
-        model.silent = false;
-        model.replyDelayMs = 0;
 
         std::string stb = ask("*STB?");
         ASSERT_TRUE(std::regex_match(stb, statusByte)) << "burst " << burst << ": " << stb;

@@ -114,6 +114,99 @@ TEST_F(SimModelTest, BadInputQueuesTheRightError) {
     EXPECT_EQ(Ask("NO:SUCH?"), "");  // a failed query still answers, empty
 }
 
+// Numeric parameters take a unit suffix with its multiplier (any case, with
+// or without a blank) and keep the ranges the panels show for them.
+TEST_F(SimModelTest, NumbersTakeTheirUnitsSuffixWithAMultiplier) {
+    struct Case {
+        std::string set;
+        std::string query;
+        std::string reply;
+    };
+    const std::vector<Case> cases = {
+        {"SOUR:PULS:PER 100 US,(@100)", "SOUR:PULS:PER? (@100)", "0.0001"},
+        {"SOUR:PULS:PER 25e-6,(@100)", "SOUR:PULS:PER? (@100)", "2.5e-05"},
+        {"SOUR:PULS:PER 7.8125 MS,(@100)", "SOUR:PULS:PER? (@100)", "0.0078125"},
+        {"SOUR:PULS:PER 0.025e-3 s,(@100)", "SOUR:PULS:PER? (@100)", "2.5e-05"},
+        {"SOUR:PULS:WID 7.87e-6,(@100)", "SOUR:PULS:WID? (@100)", "7.87e-06"},
+        {"SOUR:PULS:WID 7.8125MS,(@100)", "SOUR:PULS:WID? (@100)", "0.0078125"},
+        {"SAMP:TIM 1 MS", "SAMP:TIM?", "0.001"},
+        {"SAMP:TIM 16.3825e-3", "SAMP:TIM?", "0.0163825"},
+        {"SAMP:TIM 10 us", "SAMP:TIM?", "1e-05"},
+        {"TRIG:TIM 0.1 MS", "TRIG:TIM?", "0.0001"},  // both ends exactly, however written
+        {"TRIG:TIM 6553.6ms", "TRIG:TIM?", "6.5536"},
+        {"INP:FILT:FREQ 2 KHZ,(@101)", "INP:FILT:FREQ? (@101)", "2000"},
+        {"INP:FILT:FREQ 0.002 MHZ,(@101)", "INP:FILT:FREQ? (@101)", "2000"},  // MHZ is mega
+        {"INP:FILT:FREQ 0.000002 MAHZ,(@101)", "INP:FILT:FREQ? (@101)", "2"},
+        {"INP:FILT:FREQ 100 Hz,(@101)", "INP:FILT:FREQ? (@101)", "100"},
+        {"INP:DEB:TIME 150 US,(@102)", "INP:DEB:TIME? (@102)", "0.00015"},
+        {"OUTP:VOLT:AMPL 5000 MV,(@103)", "OUTP:VOLT:AMPL? (@103)", "5"},
+        {"OUTP:VOLT:AMPL -16 V,(@103)", "OUTP:VOLT:AMPL? (@103)", "-16"},
+        {"OUTP:CURR:AMPL 30 UA,(@103)", "OUTP:CURR:AMPL? (@103)", "3e-05"},
+        {"OUTP:CURR:AMPL 0.488 MA,(@103)", "OUTP:CURR:AMPL? (@103)", "0.000488"},  // milliampere
+        {"SENS:STR:EXC 10 MV,(@104)", "SENS:STR:EXC? (@104)", "0.01"},
+        {"SENS:STR:EXC 99,(@104)", "SENS:STR:EXC? (@104)", "99"},
+        {"SENS:STR:UNST -16 V,(@104)", "SENS:STR:UNST? (@104)", "-16"},
+        {"SENS:STR:UNST 5 mv,(@104)", "SENS:STR:UNST? (@104)", "0.005"},
+        {"SENS:STR:POIS 0.1,(@104)", "SENS:STR:POIS? (@104)", "0.1"},
+        {"SENS:FREQ:APER 1 S,(@105)", "SENS:FREQ:APER? (@105)", "1"},
+        {"SENS:FREQ:APER 1 MS,(@105)", "SENS:FREQ:APER? (@105)", "0.001"},
+        {"SENS:REF:TEMP 25 CEL", "SENS:REF:TEMP?", "25"},
+        {"INP:THR:LEV 5 MV,(@106)", "INP:THR:LEV? (@106)", "0.005"},
+    };
+    for (const auto& c : cases) {
+        Ask(c.set);
+        EXPECT_EQ(NextError(), "0,\"No error\"") << c.set;
+        EXPECT_EQ(Ask(c.query), c.reply) << c.set;
+    }
+}
+
+TEST_F(SimModelTest, NumbersOutOfRangeOrInAnotherUnitAreRefused) {
+    struct Case {
+        std::string message;
+        std::string error;
+    };
+    const std::string outOfRange = "-222,\"Data out of range\"";
+    const std::string invalidSuffix = "-131,\"Invalid suffix\"";
+    const std::string noSuffix = "-138,\"Suffix not allowed\"";
+    const std::string illegal = "-224,\"Illegal parameter value\"";
+    const std::vector<Case> cases = {
+        {"SOUR:PULS:PER 24 US,(@100)", outOfRange},
+        {"SOUR:PULS:PER 7.9 MS,(@100)", outOfRange},
+        {"SOUR:PULS:PER 0.5,(@100)", outOfRange},
+        {"SOUR:PULS:WID 7.8 US,(@100)", outOfRange},
+        {"SOUR:PULS:WID 8 MS,(@100)", outOfRange},
+        {"SAMP:TIM 17 MS", outOfRange},
+        {"SAMP:TIM 9 US", outOfRange},
+        {"TRIG:TIM 0.09 MS", outOfRange},
+        {"INP:FILT:FREQ 2 MHZ,(@101)", outOfRange},
+        {"INP:FILT:FREQ 1 HZ,(@101)", outOfRange},
+        {"OUTP:CURR:AMPL 1 MAA,(@103)", outOfRange},  // megaampere
+        {"SENS:STR:EXC 5 MV,(@104)", outOfRange},
+        {"SENS:STR:EXC 100,(@104)", outOfRange},
+        {"SENS:STR:POIS 0.05,(@104)", outOfRange},
+        {"SENS:STR:UNST 17,(@104)", outOfRange},
+        {"SENS:FREQ:APER 2,(@105)", outOfRange},
+        {"SENS:REF:TEMP 127 CEL", outOfRange},
+        {"SOUR:PULS:PER 100 UV,(@100)", invalidSuffix},  // a voltage for a time
+        {"INP:FILT:FREQ 2 KS,(@101)", invalidSuffix},
+        {"OUTP:VOLT:AMPL 5 MA,(@103)", invalidSuffix},
+        {"SENS:REF:TEMP 300 K", invalidSuffix},  // a multiplier alone
+        {"SOUR:PULS:PER 100 QS,(@100)", invalidSuffix},
+        {"INP:GAIN 8 V,(@101)", noSuffix},  // a gain has no unit
+        {"TRIG:COUNT 2 KHZ", noSuffix},
+        {"SENS:STR:POIS 0.3 V,(@104)", noSuffix},
+        {"SOUR:PULS:PER 1 M S,(@100)", illegal},
+        {"SOUR:PULS:PER 1.5.3,(@100)", illegal},
+        {"SOUR:PULS:PER MS,(@100)", illegal},
+        {"SOUR:PULS:PER -,(@100)", illegal},
+    };
+    for (const auto& c : cases) {
+        Ask(c.message);
+        EXPECT_EQ(NextError(), c.error) << c.message;
+        EXPECT_EQ(NextError(), "0,\"No error\"") << c.message;
+    }
+}
+
 TEST_F(SimModelTest, AlgorithmSourceTravelsInABlock) {
     const std::string source = "/**/ if (first_loop) O1 = 0;\n O1 = I100;\n";
     std::string message = "ALG:DEF 'ALG1',";

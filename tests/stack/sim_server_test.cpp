@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -19,6 +20,7 @@
 #include <random>
 #include <thread>
 
+#include "algorithm_store.h"
 #include "sim_process.h"
 #include "sim_server.h"
 
@@ -29,6 +31,10 @@ class Client {
 public:
     explicit Client(int port, bool connectNow = true) : port_(port) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        // Each send goes at once, so what one client sent arrives before what
+        // another sends after it.
+        int one = 1;
+        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         if (connectNow) Connect();
     }
     bool Connect() {
@@ -108,7 +114,7 @@ TEST(SimServer, ServesSeveralClientsAndLogsWhatArrives) {
 
         // Over-long and non-text messages are refused with an error; the
         // connection and the instrument go on.
-        b.Send(std::string(2 << 20, 'A') + "\n");
+        b.Send(std::string(AlgorithmStore::kMaxBytes + 1, 'A') + "\n");
         b.Send(std::string("TRIG:SOUR\x01\xff?\n", 13));
         EXPECT_EQ(b.Line(), "");  // the refused query's empty answer
         EXPECT_EQ(b.Ask("SYST:ERR?"), "-223,\"Too much data\"");
@@ -201,7 +207,7 @@ TEST(SimServer, DeviceClearEchoesCountAgainstTheOutputCap) {
 // garbage, a 100 KiB line, or bytes that never end until a device clear,
 // whose echo then comes on a line of its own.
 TEST(SimServer, AReplyFaultTurnsTheNextReplyOnce) {
-    SimProcess sim;
+    SimProcess sim({"--faults"});
     ASSERT_TRUE(sim.Running()) << sim.Error();
     struct Case {
         const char* fault;
@@ -234,6 +240,50 @@ TEST(SimServer, AReplyFaultTurnsTheNextReplyOnce) {
     }
 }
 
+// The fault commands exist only with --faults. A fault acts on the replies
+// of the connection that armed it, on every client's with ",ALL", and goes
+// when its connection closes.
+TEST(SimServer, AFaultActsOnTheConnectionThatArmedItAndGoesWithIt) {
+    {
+        SimProcess plain;
+        ASSERT_TRUE(plain.Running()) << plain.Error();
+        Client client(plain.Port());
+        for (const char* command : {"SIM:REPL GARB", "SIM:DEL 600000", "SIM:SIL ON"}) {
+            ASSERT_TRUE(client.Send(std::string(command) + "\n"));
+            EXPECT_EQ(client.Ask("SYST:ERR?"), "-113,\"Undefined header\"") << command;
+        }
+        EXPECT_EQ(client.Ask("TRIG:SOUR?"), "IMM");
+    }
+    SimProcess sim({"--faults"});
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    struct Case {
+        const char* fault;
+        std::string broken;  // what the other client's query gets under the fault
+    };
+    const std::vector<Case> cases = {
+        {"SIM:REPL GARB", "\x01\xfe?@!garbage\x80"},
+        {"SIM:REPL DROP", "<closed>"},
+        {"SIM:SIL ON", "<timeout>"},
+        {"SIM:DEL 600000", "<timeout>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        // Taken on in this order, so the simulator reads the armer first.
+        auto armer = std::make_unique<Client>(sim.Port());
+        ASSERT_EQ(armer->Ask("*OPC?"), "1");
+        Client other(sim.Port());
+        ASSERT_EQ(other.Ask("*OPC?"), "1");
+        ASSERT_TRUE(armer->Send(std::string(c.fault) + "\n"));
+        EXPECT_EQ(other.Ask("TRIG:SOUR?"), "IMM");
+        ASSERT_TRUE(armer->Send(std::string(c.fault) + ",ALL\n"));
+        other.Send("TRIG:SOUR?\n");
+        EXPECT_EQ(other.Line(500), c.broken);
+        armer.reset();
+        Client fresh(sim.Port());
+        EXPECT_EQ(fresh.Ask("TRIG:SOUR?"), "IMM");
+    }
+}
+
 TEST(SimServer, ADeviceClearGetsThroughAnUnfinishedBlock) {
     SimProcess sim;
     ASSERT_TRUE(sim.Running()) << sim.Error();
@@ -246,17 +296,22 @@ TEST(SimServer, ADeviceClearGetsThroughAnUnfinishedBlock) {
     EXPECT_EQ(client.Ask("ALG:CAT?"), "");
 }
 
-// A message is taken up to the message limit (256 KiB unless set); a longer
-// one is refused whole with -223.
+// A message is taken up to the message limit (the algorithm store's size
+// unless set), so any algorithm the store takes can be sent; a longer one is
+// refused whole with -223.
 TEST(SimServer, MessagesPastTheLimitAreRefused) {
     struct Case {
         std::vector<std::string> options;
         size_t sourceBytes;
         std::string error;
     };
+    // The largest source the store takes beside its name.
+    const size_t largest = AlgorithmStore::kMaxBytes - AlgorithmStore::kEntryCost - 3;
     const std::vector<Case> cases = {
         {{}, 250000, "0,\"No error\""},
-        {{}, 270000, "-223,\"Too much data\""},
+        {{}, 270000, "0,\"No error\""},
+        {{}, largest, "0,\"No error\""},
+        {{"--max-message", "262144"}, 270000, "-223,\"Too much data\""},
         {{"--max-message", "1048576"}, 270000, "0,\"No error\""},
     };
     for (const auto& c : cases) {
@@ -266,22 +321,85 @@ TEST(SimServer, MessagesPastTheLimitAreRefused) {
         ASSERT_TRUE(client.Connected());
         std::string source(c.sourceBytes, 'x');
         ASSERT_TRUE(client.Send("ALG:DEF 'BIG','" + source + "'\n"));
-        EXPECT_EQ(client.Ask("SYST:ERR?"), c.error) << c.sourceBytes;
+        // Parsing 16 MiB under a sanitizer takes seconds: the first answer
+        // may come late, but it must come.
+        ASSERT_TRUE(client.Send("SYST:ERR?\n"));
+        EXPECT_EQ(client.Line(120000), c.error) << c.sourceBytes;
         EXPECT_EQ(client.Ask("ALG:CAT?"), c.error[0] == '0' ? "'BIG'" : "") << c.sourceBytes;
     }
 }
 
-// A message refused as too long gets no answer, whatever came before it in
-// the same arrival: the replies stay in step with the queries.
+// A message past the limit is thrown away whole, a block in it by its
+// declared length: no line inside the block runs as a command, one -223
+// queues, and a query gets its empty answer. A device clear line inside the
+// block still ends it.
+TEST(SimServer, AnOverLongMessageIsThrownAwayWhole) {
+    SimProcess sim({"--max-message", "4096", "--faults"});
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    std::string inside = "/**/ comment\nTRIG:COUN 77\n*CLS\nSIM:REPL GARB\nSIM:ERR -350\n";
+    inside.resize(5000, ' ');
+    std::string cvt = "SENS:DATA:CVT? (@10";
+    while (cvt.size() < 5000) cvt += ",10";
+    struct Case {
+        std::string what;
+        std::string sent;
+        std::vector<std::string> lines;  // the answers, then the error queue
+    };
+    const std::vector<Case> cases = {
+        {"block", "ALG:DEF 'A',#45000" + inside + "\n*OPC?\n", {"1"}},
+        {"block and a query", "ALG:DEF 'A',#45000" + inside + ";*IDN?\n*OPC?\n", {"", "1"}},
+        {"query", cvt + ")\n*OPC?\n", {"", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Client client(sim.Port());
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(c.sent));
+        for (const std::string& line : c.lines) EXPECT_EQ(client.Line(), line);
+        EXPECT_EQ(client.Ask("TRIG:COUN?"), "1");
+        EXPECT_EQ(client.Ask("SYST:ERR?"), "-223,\"Too much data\"");
+        EXPECT_EQ(client.Ask("SYST:ERR?"), "0,\"No error\"");
+        EXPECT_EQ(client.Ask("ALG:CAT?"), "");
+    }
+    Client clearing(sim.Port());
+    ASSERT_TRUE(clearing.Send("ALG:DEF 'A',#45000/**/ x\n&DCL 5\n*OPC?\n"));
+    EXPECT_EQ(clearing.Line(), "&DCL 5");
+    EXPECT_EQ(clearing.Line(), "1");
+}
+
+// A refused message gets no answer, whatever came before it in the same
+// arrival: the replies stay in step with the queries.
 TEST(SimServer, ARefusedMessageDoesNotAnswerForTheOneBefore) {
-    SimProcess sim;
+    SimProcess sim({"--max-message", "4096"});
     ASSERT_TRUE(sim.Running()) << sim.Error();
     Client client(sim.Port());
     ASSERT_TRUE(client.Connected());
-    ASSERT_TRUE(client.Send("*IDN?\nALG:DEF 'A',#9999999999 never sent\n*OPC?\n"));
+    ASSERT_TRUE(client.Send("*IDN?\nALG:DEF 'A',#45000" + std::string(5000, 'x') + "\n*OPC?\n"));
     EXPECT_EQ(client.Line().rfind("MARROWAY-KELTIC,K5830,", 0), 0u);
     EXPECT_EQ(client.Line(), "1");
     EXPECT_EQ(client.Ask("SYST:ERR?"), "-223,\"Too much data\"");
+}
+
+// The unfinished lines of all clients together are bounded: past the bound
+// the client idle longest within its line is closed, the others go on.
+TEST(SimServer, OpenLinesAcrossClientsAreBounded) {
+    SimProcess sim({"--max-message", "4096", "--max-open-lines", "10000"});
+    ASSERT_TRUE(sim.Running()) << sim.Error();
+    Client watcher(sim.Port());
+    ASSERT_TRUE(watcher.Connected());
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 4; ++i) {
+        clients.push_back(std::make_unique<Client>(sim.Port()));
+        ASSERT_TRUE(clients.back()->Connected());
+        ASSERT_TRUE(clients.back()->Send("*IDN?" + std::string(3000, ' ')));
+        // Taken in before the next line begins, so the first is the idlest.
+        EXPECT_EQ(watcher.Ask("*OPC?"), "1") << i;
+    }
+    EXPECT_EQ(clients[0]->Line(), "<closed>");
+    for (size_t i = 1; i < clients.size(); ++i) {
+        ASSERT_TRUE(clients[i]->Send("\n"));
+        EXPECT_EQ(clients[i]->Line().rfind("MARROWAY-KELTIC,K5830,", 0), 0u) << i;
+    }
 }
 
 // A client that stops in the middle of a line is closed once it has been

@@ -67,7 +67,7 @@ protected:
         return status;
     }
 
-    SimProcess sim_{SimArguments(GetParam())};
+    SimProcess sim_{SimArguments(GetParam(), {"--faults"})};  // its silence is the test's own
     SimProcess stopped_{SimArguments(GetParam())};
     char tmpDir_[32] = "/tmp/k5830-visa-XXXXXX";
     const char* made_ = mkdtemp(tmpDir_);

@@ -62,7 +62,7 @@ long TakeError(const RpcReply& reply) {
 class Vxi11ServerTest : public ::testing::Test {
 protected:
     void Start(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--vxi11", "--portmapper-port", "0"};
+        std::vector<std::string> args = {"--vxi11", "--portmapper-port", "0", "--faults"};
         args.insert(args.end(), extra.begin(), extra.end());
         sim_ = std::make_unique<SimProcess>(args);
         ASSERT_TRUE(sim_->Running()) << sim_->Error();
@@ -623,7 +623,8 @@ TEST_F(Vxi11ServerTest, AGarbledRecordClosesOnlyItsConnection) {
 }
 
 TEST_F(Vxi11ServerTest, FaultsAndBoundsActOnLinksAsOnTheLineProtocol) {
-    Start({"--idle-timeout", "100", "--log", testing::TempDir() + "vxi11_received.log"});
+    Start({"--idle-timeout", "100", "--max-message", "256", "--log",
+           testing::TempDir() + "vxi11_received.log"});
     auto watcher = Connect();
     const long w = Link(*watcher);
     {
@@ -642,10 +643,47 @@ TEST_F(Vxi11ServerTest, FaultsAndBoundsActOnLinksAsOnTheLineProtocol) {
         EXPECT_TRUE(c->ClosedWithin(5000)) << "idle within a message";
     }
     EXPECT_EQ(Query(*watcher, w, "*IDN?"), kIdentity);
+    // A message past the limit is refused as on the line protocol.
+    // (a refused query still gets its empty answer).
+    EXPECT_EQ(Query(*watcher, w, "*IDN?" + std::string(300, ' ')), "\n");
+    EXPECT_EQ(Query(*watcher, w, "SYST:ERR?"), "-223,\"Too much data\"\n");
+    // A held reply comes within the read's time.
+    EXPECT_EQ(Write(*watcher, w, "SIM:DEL 50").error, 0);
+    EXPECT_EQ(Query(*watcher, w, "*IDN?"), kIdentity);
     std::ifstream log(testing::TempDir() + "vxi11_received.log");
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_NE(text.str().find("SIM:REPL DROP\n*IDN?\n"), std::string::npos) << text.str();
+}
+
+TEST_F(Vxi11ServerTest, UnfinishedMessagesOfAllLinksStayWithinTheBound) {
+    Start({"--max-message", "256", "--max-open-lines", "256"});
+    auto idle = Connect();
+    auto busy = Connect();
+    const long li = Link(*idle), lb = Link(*busy);
+    EXPECT_EQ(Write(*idle, li, "*IDN" + std::string(150, ' '), 0).error, 0);
+    EXPECT_EQ(Write(*busy, lb, "TRIG:SOUR?" + std::string(150, ' '), 0).error, 0);
+    // Together past the bound: the link idle longest goes.
+    EXPECT_TRUE(idle->ClosedWithin(5000));
+    EXPECT_EQ(Write(*busy, lb, "").error, 0);
+    EXPECT_EQ(Read(*busy, lb).data, "IMM\n");
+}
+
+// As an instrument switched off and on: the same ports, a fresh instrument.
+TEST_F(Vxi11ServerTest, ARestartedSimulatorServesOnTheSamePorts) {
+    const int core = sim_->Vxi11Port(), portmapper = sim_->PortmapperPort();
+    {
+        auto c = Connect();
+        const long lid = Link(*c);
+        EXPECT_EQ(Write(*c, lid, "TRIG:SOUR BUS").error, 0);
+        ASSERT_TRUE(sim_->Restart()) << sim_->Error();
+        EXPECT_TRUE(c->ClosedWithin(5000));
+    }
+    EXPECT_EQ(sim_->Vxi11Port(), core);
+    EXPECT_EQ(sim_->PortmapperPort(), portmapper);
+    auto c = Connect();
+    const long lid = Link(*c);
+    EXPECT_EQ(Query(*c, lid, "TRIG:SOUR?"), "IMM\n");
 }
 
 TEST_F(Vxi11ServerTest, ItsPortmapperAnswersGetPortOverTcpAndUdp) {

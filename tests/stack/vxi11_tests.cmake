@@ -12,3 +12,9 @@ target_sources(vxi11_clients_test PRIVATE
 )
 target_compile_definitions(vxi11_clients_test PRIVATE
   K5830_PYVISA_VXI11_CLIENT="${CMAKE_CURRENT_LIST_DIR}/pyvisa_vxi11_client.py")
+
+# The RPC layer without a socket.
+k5830_add_test(rpc_message_test LIBS k5830_sim_server)
+target_sources(rpc_message_test PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/rpc_message_test.cpp
+)

@@ -250,6 +250,11 @@ TEST_F(TrigPanelTest, EnterAndInfinityApplyTheCountField) {
                     {"25", {"cmd TRIG:COUNT 25"}, "25 ", {}},
                     {"0", {"cmd TRIG:COUNT 0"}, "0 ", {}},
                     {"65535", {"cmd TRIG:COUNT 65535"}, "65535 ", {}},
+                    // The whole part of the value checked is what goes and shows.
+                    {"2e3", {"cmd TRIG:COUNT 2000"}, "2000 ", {}},
+                    {"12.7", {"cmd TRIG:COUNT 12"}, "12 ", {}},
+                    {"-0", {"cmd TRIG:COUNT 0"}, "0 ", {}},
+                    {"65535.9", {}, "65535.9", {kCountRange}},
                     {" inf ", {"cmd TRIG:COUNT 0"}, "INF", {}},
                     {"70000", {}, "70000", {kCountRange}},
                     {"-1", {}, "-1", {kCountRange}},

@@ -1,10 +1,12 @@
 #include "panels/algorithm/alg_dlg.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include <new>
 
@@ -17,6 +19,7 @@
 #include "panels/algorithm/download_dlg.h"
 #include "panels/algorithm/var_dlg.h"
 #include "platform/message_box.h"
+#include "platform/modal_scope.h"
 #include "platform/qt_file_chooser.h"
 #include "resources/alg_ids.h"
 #include "resources/string_table.h"
@@ -39,6 +42,11 @@ bool IsEnter(const QEvent* event) {
 // The 8-bit path the instrument and the C library take.
 std::string PathText(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// "Could not open file.", and why when there is more to say.
+void ShowCannotOpen(const std::string& reason) {
+    ShowMessage(LoadString(kCannotOpenString) + (reason.empty() ? "" : "\n" + reason));
+}
+
 }  // namespace
 
 CAlgDlg::CAlgDlg(CAlgObj* panel, QWidget* parent)
@@ -50,6 +58,8 @@ CAlgDlg::CAlgDlg(CAlgObj* panel, QWidget* parent)
     auto* frame = Place(new QGroupBox("Algorithm &Editor", this), -1, 4, 22, 288, 191);
     editor_ = Placed(new QPlainTextEdit(frame), AlgDlgIds::kEditor, DluRect(4, 10, 280, 177));
     editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Program text is read in columns.
+    editor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab leaves the editor, as in any other field; Enter is the panel's (below).
     editor_->setTabChangesFocus(true);
@@ -94,7 +104,14 @@ void CAlgDlg::OnInitDialog() {
     editor_->setFocus();
 }
 
-std::string CAlgDlg::EditorText() const { return ToText(editor_->toPlainText()); }
+// The document's raw text keeps every character as it is (the plain text
+// would turn a no-break space into a blank); its block breaks become LF.
+std::string CAlgDlg::EditorText() const {
+    QString text = editor_->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return ToText(text);
+}
 
 void CAlgDlg::SetEditorText(const std::string& text) { editor_->setPlainText(FromText(text)); }
 
@@ -127,13 +144,17 @@ void CAlgDlg::OpenFile() {
     const QString path = ChooseFile(this, {FileChoice::Open, kOpenTitle, kFilter});
     if (path.isEmpty()) return;
     try {
-        std::string bytes;
-        if (!ReadAlgFile(PathText(path), &bytes)) {
-            ShowMessage(LoadString(kCannotOpenString));
+        std::string bytes, reason;
+        if (!ReadAlgFile(PathText(path), &bytes, &reason)) {
+            ShowCannotOpen(reason);
             return;
         }
         if (bytes.empty()) return;  // an empty file leaves the editor as it is
         const std::string text = EditorTextOf(bytes);
+        if (text.size() > kAlgMemoryBytes) {
+            ShowCannotOpen(kTooLargeReason);
+            return;
+        }
         if (panel_) panel_->editorText = text;
         SetEditorText(text);
     } catch (const std::bad_alloc&) {
@@ -144,13 +165,13 @@ void CAlgDlg::OpenFile() {
 void CAlgDlg::SaveFile() {
     const QString path = ChooseFile(this, {FileChoice::Save, kSaveTitle, kFilter});
     if (path.isEmpty()) return;
-    if (!WriteAlgFile(PathText(path), FileBytesOf(EditorText())))
-        ShowMessage(LoadString(kCannotOpenString));
+    std::string reason;
+    if (!WriteAlgFile(PathText(path), FileBytesOf(EditorText()), &reason)) ShowCannotOpen(reason);
 }
 
 bool CAlgDlg::AskDownload(std::string* name, std::string* swapSize, bool* doUpdate) {
     CDownloadDlg dlg(this, panel_ ? panel_->algName : std::string(), true);
-    if (dlg.exec() != QDialog::Accepted) return false;
+    if (const CModalScope open; dlg.exec() != QDialog::Accepted) return false;
     *name = dlg.algName;
     *swapSize = dlg.swapSize;
     *doUpdate = dlg.doUpdate;
@@ -188,10 +209,12 @@ void CAlgDlg::DownLoadFile() {
 
 void CAlgDlg::ScalarVars() {
     CScalarVarDlg dlg(this, panel_ ? panel_->algName : std::string());
+    const CModalScope open;
     dlg.exec();
 }
 
 void CAlgDlg::ArrayVars() {
     CArrayVarDlg dlg(this, panel_ ? panel_->algName : std::string());
+    const CModalScope open;
     dlg.exec();
 }

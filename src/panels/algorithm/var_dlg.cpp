@@ -66,7 +66,7 @@ void CScalarVarDlg::Send(CInstrObj* instrument) {
 
 CArrayVarDlg::CArrayVarDlg(QWidget* parent, const std::string& name)
     : CVarDlg(parent, name,
-              {kIddArrayVar, "Set Array variables", "A&rray Name:",
+              {kIddArrayVar, "Set Array variables", "&Array Name:",
                "Val&ues (comma separated, example: '1,2,3')", DluRect(7, 44, 173, 8),
                DluRect(7, 54, 173, 12), "&Set Var.", ArrayVarDlgIds::kSetVar}) {}
 

@@ -1,9 +1,28 @@
 #include "panels/config/cal_job.h"
 
+#include "instrument/instr_codes.h"
 #include "instrument/instr_obj.h"
+#include "instrument/report_instr_status.h"
 
 namespace {
+
 constexpr int kNormalTimeoutMs = 30000;
+
+// The errors a failed calibration left in the instrument's queue, one line
+// each as the report words them. Read out with the failure: left queued,
+// they would be blamed on the next command.
+std::string TakeQueuedErrors(CInstrObj& instrument) {
+    // A query that fails reads as code 0 and ends the loop.
+    std::string lines;
+    int32_t code = 0;
+    const char* text = instrument.ErrorQuery(code);
+    while (code != 0) {
+        lines += "\n" + QueuedErrorMessage(text);
+        text = instrument.ErrorQuery(code);
+    }
+    return lines;
+}
+
 }  // namespace
 
 void CCalJob::Run(CInstrObj& instrument) {
@@ -17,8 +36,11 @@ void CCalJob::Run(CInstrObj& instrument) {
             result = instrument.QueryCalTare() == 0 ? kTarePassed : kTareFailed;
         }
     } catch (const InstrFailure&) {
-        // Not reported here: the status stays for the Status panel.
+        // Not reported on its own: the failure box tells it, with the errors
+        // the instrument queued for it.
         result = kCalFailed;
+        if (instrument.TakeLastStatus() == kStatusErrorQueue)
+            result += TakeQueuedErrors(instrument);
     }
     if (Finish(std::move(result))) {
         // Nobody waits for this job any more: the panel left the long

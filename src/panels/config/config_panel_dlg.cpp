@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/chan_sel_dlg.h"
@@ -62,6 +63,11 @@ void CConfigPanelDlg::UpdateStep() {
     if (enabled != controlsEnabled_) {
         controlsEnabled_ = enabled;
         for (QWidget* control : selectionControls_) control->setEnabled(enabled);
+        // A field's label greys with it: the operator sees why typing does
+        // nothing.
+        for (QLabel* label : findChildren<QLabel*>())
+            if (std::count(selectionControls_.begin(), selectionControls_.end(), label->buddy()))
+                label->setEnabled(enabled);
     }
     SelectionCounted(count);
 
@@ -153,9 +159,14 @@ QComboBox* CConfigPanelDlg::AddList(QWidget* parent, const char* label, int labe
         // An item is chosen from the list, not by typing its text: leaving
         // the field or pressing Enter must not pick the item it matches.
         QObject::disconnect(list->lineEdit(), &QLineEdit::editingFinished, list, nullptr);
+        // The list's own field, where the value is typed, goes by the label too.
+        list->lineEdit()->setAccessibleName(QString::fromLatin1(label).remove(QLatin1Char('&')));
     }
     list->setCurrentIndex(-1);
     list->setMaxVisibleItems(16);
+    // The wheel neither gives it the focus nor moves it without (eventFilter).
+    list->setFocusPolicy(Qt::StrongFocus);
+    list->installEventFilter(this);
     return list;
 }
 
@@ -247,6 +258,24 @@ std::string CConfigPanelDlg::NumberArgument(const std::string& text, int kind, c
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, value);
     return buffer;
+}
+
+bool CConfigPanelDlg::ConvertedArgument(const std::string& text, int kind, const char* format,
+                                        const char* field, std::string& argument) {
+    int failed = 0;
+    ParseEngValue(text, kind, failed);
+    if (failed) {
+        ShowMessage(std::string("Not a number in ") + field + ".  Command not sent.");
+        return false;
+    }
+    argument = NumberArgument(text, kind, format, false);
+    return true;
+}
+
+bool CConfigPanelDlg::eventFilter(QObject* watched, QEvent* event) {
+    auto* list = qobject_cast<QComboBox*>(watched);
+    if (list && event->type() == QEvent::Wheel && !HasFocus(list)) return true;
+    return CPanelDlg::eventFilter(watched, event);
 }
 
 void CConfigPanelDlg::keyPressEvent(QKeyEvent* event) {

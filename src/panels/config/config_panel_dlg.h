@@ -139,8 +139,16 @@ protected:
     // keepWords (keywords such as MIN and MAX), else as the 0 it reads as.
     static std::string NumberArgument(const std::string& text, int kind, const char* format,
                                       bool keepWords);
+    // The converted argument of a field whose text must be a number: false,
+    // after a message naming the field, when the text does not start with
+    // one; nothing is to be sent then (the 0 it reads as is a valid setting).
+    static bool ConvertedArgument(const std::string& text, int kind, const char* format,
+                                  const char* field, std::string& argument);
 
     void keyPressEvent(QKeyEvent* event) override;
+    // A list sends on every item it moves to: the wheel moves it only while
+    // it has the focus, never as the pointer passes over it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     CConfigPanelObj* panel_;
 

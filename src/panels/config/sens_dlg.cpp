@@ -47,7 +47,7 @@ CSensDlg::CSensDlg(CSensObj* panel, QWidget* parent)
 }
 
 std::string CSensDlg::FieldArgument(const std::string& text, int kind) {
-    return kind == kAsTyped ? text : NumberArgument(text, kind, "%g", false);
+    return NumberArgument(text, kind, "%g", false);
 }
 
 SensValues& CSensDlg::Values() { return static_cast<CSensObj*>(panel_)->values; }
@@ -152,18 +152,19 @@ void CSensDlg::EnterKeyAction() {
         std::string& saved;
         void (CInstrObj::*send)(const char*, const char*);
         int kind;
+        const char* name;  // as the field's label names it
     };
     const Entry entries[] = {
-        {refChan_, v.refChannel, &CInstrObj::SetRefChannel, kAsTyped},
-        {excitation_, v.excitation, &CInstrObj::SetStrainExcitation, kEngVoltage},
-        {gageFactor_, v.gageFactor, &CInstrObj::SetStrainGageFactor, kAsTyped},
-        {poisson_, v.poisson, &CInstrObj::SetStrainPoisson, kAsTyped},
-        {unstrained_, v.unstrained, &CInstrObj::SetStrainUnstrained, kEngVoltage},
-        {aperture_, v.aperture, &CInstrObj::SetFreqAperture, kEngTime},
+        {refChan_, v.refChannel, &CInstrObj::SetRefChannel, kAsTyped, "REF:CHAN"},
+        {excitation_, v.excitation, &CInstrObj::SetStrainExcitation, kEngVoltage, "STR:EXC"},
+        {gageFactor_, v.gageFactor, &CInstrObj::SetStrainGageFactor, kAsTyped, "STR:GFACT"},
+        {poisson_, v.poisson, &CInstrObj::SetStrainPoisson, kAsTyped, "STR:POIS"},
+        {unstrained_, v.unstrained, &CInstrObj::SetStrainUnstrained, kEngVoltage, "STR:UNST"},
+        {aperture_, v.aperture, &CInstrObj::SetFreqAperture, kEngTime, "APER"},
     };
     for (const Entry& e : entries) {
         if (!HasFocus(e.field)) continue;
-        EnterField(e.field, e.saved, e.send, channels.c_str(), e.kind);
+        EnterField(e.field, e.saved, e.send, channels.c_str(), e.kind, e.name);
         return;
     }
 }
@@ -180,10 +181,11 @@ void CSensDlg::EnterRefTemp() {
 
 void CSensDlg::EnterField(QLineEdit* field, std::string& saved,
                           void (CInstrObj::*send)(const char*, const char*), const char* list,
-                          int kind) {
+                          int kind, const char* name) {
     const std::string text = Text(field);
     if (!text.empty()) {
-        const std::string argument = FieldArgument(text, kind);
+        std::string argument = text;
+        if (kind != kAsTyped && !ConvertedArgument(text, kind, "%g", name, argument)) return;
         if (!GuardedCall([&] { (Instrument()->*send)(list, argument.c_str()); })) {
             ClearText(field, saved);
             return;

@@ -33,13 +33,17 @@ private:
     void ClickTotMode(int index);
     // The Enter key in the reference temperature field: no selection needed.
     void EnterRefTemp();
-    // Sends field's text by send (the text as the argument builds it) and
-    // keeps it as typed in saved; a failure empties both.
+    // Sends field's text by send (as typed with kind -1, else converted in
+    // kind and written with "%g") and keeps it as typed in saved; a failure
+    // empties both. A converted text that is no number is refused with a
+    // message naming the field (name): nothing is sent or saved.
     void EnterField(QLineEdit* field, std::string& saved,
-                    void (CInstrObj::*send)(const char*, const char*), const char* list, int kind);
+                    void (CInstrObj::*send)(const char*, const char*), const char* list, int kind,
+                    const char* name);
 
-    // The argument a field's text sends: as typed (kind -1), or converted in
-    // kind and written with "%g" (a text that is no number sends 0).
+    // What "Send All" sends for a converted field's saved text (always a
+    // number: a text that is none is never saved): converted in kind and
+    // written with "%g".
     static std::string FieldArgument(const std::string& text, int kind);
 
     SensValues& Values();

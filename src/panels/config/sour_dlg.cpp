@@ -14,6 +14,7 @@
 #include "instrument/instr_obj.h"
 #include "panels/config/sour_obj.h"
 #include "platform/message_box.h"
+#include "platform/modal_scope.h"
 #include "resources/config_ids.h"
 #include "resources/sens_sour_ids.h"
 #include "resources/string_table.h"
@@ -207,6 +208,7 @@ bool CSourDlg::AwaitRunningCalibration() {
     if (!running) return true;
     {
         CCalWaitDlg wait(this, running->DoneFlag());
+        const CModalScope open;
         wait.exec();
     }
     return !Obj()->calibration.Running();
@@ -231,7 +233,10 @@ void CSourDlg::RunCalibration(const std::string& command, bool selfCal) {
         auto job = std::make_shared<CCalJob>(command);
         CCalWaitDlg wait(this, job->DoneFlag());
         Obj()->calibration.Start(job, instrument);
-        wait.exec();
+        {
+            const CModalScope open;
+            wait.exec();
+        }
         if (!job->TakeResult(result)) {
             timeoutBack.leftToWorker = true;
             return;
@@ -244,11 +249,12 @@ void CSourDlg::RunCalibration(const std::string& command, bool selfCal) {
     if (!result.empty()) ShowMessage(result);
 }
 
-void CSourDlg::EnterTime(QLineEdit* field, std::string& saved,
+void CSourDlg::EnterTime(QLineEdit* field, const char* name, std::string& saved,
                          const std::function<void(CInstrObj&, const char*)>& send) {
     const std::string text = Text(field);
     if (!text.empty()) {
-        const std::string seconds = NumberArgument(text, kEngTime, "%g", false);
+        std::string seconds;
+        if (!ConvertedArgument(text, kEngTime, "%g", name, seconds)) return;
         if (!GuardedCall([&] { send(*Instrument(), seconds.c_str()); })) {
             ClearText(field, saved);
             return;
@@ -263,9 +269,9 @@ void CSourDlg::EnterKeyAction() {
     SourValues& v = Values();
     // The sample timer is the whole instrument's: no selection needed.
     if (HasFocus(sampleTimer_)) {
-        EnterTime(sampleTimer_, v.sampleTimer, [](CInstrObj& instrument, const char* value) {
-            instrument.SetSampleTimer(value);
-        });
+        EnterTime(
+            sampleTimer_, "SAMP:TIM", v.sampleTimer,
+            [](CInstrObj& instrument, const char* value) { instrument.SetSampleTimer(value); });
         return;
     }
     if (!list) {
@@ -273,11 +279,12 @@ void CSourDlg::EnterKeyAction() {
         return;
     }
     if (HasFocus(period_)) {
-        EnterTime(period_, v.pulsePeriod, [&](CInstrObj& instrument, const char* value) {
-            instrument.SetPulsePeriod(channels.c_str(), value);
-        });
+        EnterTime(period_, "PULS:PER", v.pulsePeriod,
+                  [&](CInstrObj& instrument, const char* value) {
+                      instrument.SetPulsePeriod(channels.c_str(), value);
+                  });
     } else if (HasFocus(width_)) {
-        EnterTime(width_, v.pulseWidth, [&](CInstrObj& instrument, const char* value) {
+        EnterTime(width_, "PULS:WID", v.pulseWidth, [&](CInstrObj& instrument, const char* value) {
             instrument.SetPulseWidth(channels.c_str(), value);
         });
     }

@@ -46,8 +46,9 @@ private:
     // again. False when the operator cancels that wait too.
     bool AwaitRunningCalibration();
     // Sends field's text converted as a time by send and keeps it as typed
-    // in saved; a failure empties both.
-    void EnterTime(QLineEdit* field, std::string& saved,
+    // in saved; a failure empties both. A text that is no number is refused
+    // with a message naming the field (name): nothing is sent or saved.
+    void EnterTime(QLineEdit* field, const char* name, std::string& saved,
                    const std::function<void(CInstrObj&, const char*)>& send);
 
     CSourObj* Obj();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/accessible_grid.h"
 #include "common/cell_grid.h"
 #include "common/panel_color.h"
 #include "common/readout.h"
@@ -55,6 +56,9 @@ CFifoDlg::CFifoDlg(CFifoObj* panel, QWidget* parent)
                       TitleFont::System);
     caption_ = blueBox(FifoDlgIds::kCaption, 4, 24, 252, 12);
     // The grid lies under the caption; its height follows the font (paintEvent).
+    gridCells_ = new CAccessibleGrid(
+        this, kRows, kColumns,
+        [this](int row, int column) { return CellText(kColumns * row + column); }, caption_);
 
     QLabel* prompt = Label("Enter &first reading to display:", 4, 93, 110, 8);
     firstEdit_ = Place(new QLineEdit(this), FifoDlgIds::kFirstShown, 116, 91, 40, 12);
@@ -70,6 +74,9 @@ CFifoDlg::CFifoDlg(CFifoObj* panel, QWidget* parent)
 }
 
 void CFifoDlg::OnInitDialog() {
+    // The window takes the panel's size, or a smaller panel shown before cuts
+    // off its last column and counts. Synchronize stays as it was.
+    FitClientTo();
     firstEdit_->setText(QString::number(panel_->firstShown));
     SetCaption(panel_->firstShown);
     readCount_->SetText(Filled(kReadCountString, panel_->readCount));
@@ -110,22 +117,33 @@ void CFifoDlg::ReadLive() {
     }
     const uint32_t n = static_cast<uint32_t>(waiting);
     const uint32_t m = std::min(n, CFifoObj::kReadLimit);
-    // Also after a read that left no readings: the first cell must show one.
-    if (panel_->firstShown > static_cast<int>(m)) {
+    // The first cell shows a reading the read brought, or reading 1 when it
+    // brought none.
+    const auto firstWithin = [this](uint32_t count) {
+        if (panel_->firstShown <= static_cast<int>(std::max(count, 1u))) return;
         panel_->firstShown = 1;
         firstEdit_->setText("1");
-    }
+    };
+    firstWithin(m);
     panel_->remainingCount = n - m;
     if (!panel_->AllocateReadings(m)) {
         ShowMessage(LoadString(kNoMemoryString));
         ShowRead();
         return;
     }
-    const bool read = GuardedCall(
-        [&] { instrument->ReadFifo(static_cast<int32_t>(m), panel_->fifoReadings.data()); });
+    int32_t arrived = 0;
+    const bool read = GuardedCall([&] {
+        arrived = instrument->ReadFifo(static_cast<int32_t>(m), panel_->fifoReadings.data());
+    });
     if (read) {
-        panel_->readCount = m;
+        // Only what came counts: fewer than asked means the FIFO gave all it
+        // held (another client took readings, or its count was wrong).
+        const uint32_t got = std::min(static_cast<uint32_t>(std::max(arrived, 0)), m);
+        panel_->fifoReadings.resize(got);
+        panel_->readCount = got;
+        if (got < m) panel_->remainingCount = 0;
         panel_->haveReadings = 1;
+        firstWithin(got);
     } else {
         // The buffer holds nothing the instrument sent: no readings for this
         // read, and the count says so.
@@ -180,6 +198,7 @@ void CFifoDlg::paintEvent(QPaintEvent*) {
         gridRect_ = QRect(c.left(), bottom + 2, c.width(), 4 * h + 20);
     }
     PaintGrid(painter);
+    gridCells_->Drawn(gridRect_);
 }
 
 void CFifoDlg::PaintGrid(QPainter& painter) {

@@ -8,6 +8,7 @@
 
 #include "app/panel_dlg.h"
 
+class CAccessibleGrid;
 class CFifoObj;
 class CReadout;
 class QLineEdit;
@@ -60,4 +61,5 @@ private:
     CReadout* remaining_ = nullptr;
     QLineEdit* firstEdit_ = nullptr;
     QPushButton* readButton_ = nullptr;
+    CAccessibleGrid* gridCells_ = nullptr;  // the grid's cells for a screen reader
 };

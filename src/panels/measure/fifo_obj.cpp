@@ -1,5 +1,6 @@
 #include "panels/measure/fifo_obj.h"
 
+#include <algorithm>
 #include <new>
 
 #include "panels/measure/fifo_dlg.h"
@@ -52,4 +53,10 @@ bool CFifoObj::FillEmulatedReadings() {
     firstShown = 1;
     haveReadings = 1;
     return true;
+}
+
+std::vector<double> CFifoObj::LastRead() const {
+    if (!haveReadings) return {};
+    const size_t count = std::min<size_t>(readCount, fifoReadings.size());
+    return std::vector<double>(fifoReadings.begin(), fifoReadings.begin() + count);
 }

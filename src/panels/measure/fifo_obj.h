@@ -28,6 +28,9 @@ public:
     bool AllocateReadings(size_t count);
     // The emulated instrument's FIFO: reading i (from 1) is i x 1.01.
     bool FillEmulatedReadings();
+    // Every reading of the last read, in FIFO order (not only those shown);
+    // empty when none is held.
+    std::vector<double> LastRead() const;
 
     // Sizes the empty buffer; throws std::bad_alloc when the memory cannot
     // be had. Tests put in one that fails.

@@ -15,6 +15,7 @@
 
 #include "app/main_wnd.h"
 #include "app/sfp_app.h"
+#include "common/accessible_grid.h"
 #include "common/bitmap_pane.h"
 #include "common/cell_grid.h"
 #include "common/lamp_button.h"
@@ -97,29 +98,36 @@ void CPan1Dlg::BuildControls() {
     // Instrument line: sunken grey frame with address, slot and the lamp.
     instrFrame_ = PlaceReadout(new CReadout(grey, black, shadow, highlight, 1),
                                Pan1DlgIds::kInstrFrame, 4, 54, 252, 22);
-    Label("Instrument:", 9, 61, 40, 8, Pan1DlgIds::kInstrLabel);
+    // Each label is its box's buddy: the accessibility tree relates the two.
+    QLabel* instrLabel = Label("Instrument:", 9, 61, 40, 8, Pan1DlgIds::kInstrLabel);
     address_ = AddValueBox(Pan1DlgIds::kAddress, 50, 58, 110, 14);
+    instrLabel->setBuddy(address_);
     slotLabel_ = Label("Slot:", 165, 61, 18, 8, Pan1DlgIds::kSlotLabel);
     slot_ = AddValueBox(Pan1DlgIds::kSlot, 184, 58, 24, 14);
+    slotLabel_->setBuddy(slot_);
     lamp_ = new CLampButton(CSfpApp::Instance()->activeColour, kLampBackground);
     lamp_->Subclass(Place(new QPushButton(this), Pan1DlgIds::kActiveLamp, 212, 58, 14, 14));
-    Label("Active", 228, 61, 24, 8);
+    Label("Active", 228, 61, 24, 8)->setBuddy(lamp_);
 
     // Readings: caption and the grid drawn below it.
     caption_ = PlaceReadout(new CReadout(grey, kPaletteBlue, black, black, 1),
                             Pan1DlgIds::kCvtCaption, 4, 80, 252, 12);
     caption_->SetFontOwner(this);
+    gridCells_ = new CAccessibleGrid(
+        this, 2, 5, [this](int row, int column) { return CellText(5 * row + column); }, caption_);
 
-    Label("Enter scan list channels:", 4, 130, 90, 8);
+    QLabel* scanLabel = Label("Enter scan list channels:", 4, 130, 90, 8);
     scanEdit_ = Place(new QLineEdit(this), Pan1DlgIds::kScanList, 96, 128, 160, 12);
     scanEdit_->setMaxLength(kScanListLimit);
-    Label("Enter CVT base channel (10 - 502):", 4, 146, 122, 8);
+    scanLabel->setBuddy(scanEdit_);
+    QLabel* baseLabel = Label("Enter CVT base channel (10 - 502):", 4, 146, 122, 8);
     baseEdit_ = Place(new QLineEdit(this), Pan1DlgIds::kBase, 128, 144, 40, 12);
+    baseLabel->setBuddy(baseEdit_);
 
     triggerButton_ = Place(new QPushButton("Trigger", this), Pan1DlgIds::kTrigger, 4, 162, 60, 14);
     triggerButton_->setEnabled(false);
     takeReadingButton_ =
-        Place(new QPushButton("Take Reading", this), Pan1DlgIds::kTakeReading, 70, 162, 60, 14);
+        Place(new QPushButton("Take &Reading", this), Pan1DlgIds::kTakeReading, 70, 162, 60, 14);
     abortButton_ = Place(new QPushButton("Abort", this), Pan1DlgIds::kAbort, 136, 162, 60, 14);
     abortButton_->hide();
     for (QPushButton* b : {triggerButton_, takeReadingButton_, abortButton_})
@@ -131,11 +139,13 @@ void CPan1Dlg::BuildControls() {
     // The command window.
     Place(new QGroupBox("Interactive Communication", this), Pan1DlgIds::kCommandGroup, 4, 180, 252,
           42);
-    Label("Enter command:", 10, 193, 52, 8, Pan1DlgIds::kCommandLabel);
+    QLabel* commandLabel = Label("Enter command:", 10, 193, 52, 8, Pan1DlgIds::kCommandLabel);
     commandEdit_ = Place(new QLineEdit(this), Pan1DlgIds::kCommand, 64, 191, 186, 12);
     commandEdit_->setMaxLength(kCommandLimit);
-    Label("Response:", 10, 208, 52, 8, Pan1DlgIds::kResponseLabel);
+    commandLabel->setBuddy(commandEdit_);
+    QLabel* responseLabel = Label("Response:", 10, 208, 52, 8, Pan1DlgIds::kResponseLabel);
     response_ = AddValueBox(Pan1DlgIds::kResponse, 64, 205, 186, 14);
+    responseLabel->setBuddy(response_);
 
     // The fields of a dialog take the focus before its buttons.
     setTabOrder(scanEdit_, baseEdit_);
@@ -229,11 +239,12 @@ void CPan1Dlg::ShowReadings() {
     CInstrObj* instrument = Instrument();
     GuardedCall([&] {
         if (single) takeReadingButton_->setEnabled(true);
-        const double* cvt = instrument->ReadCvt(panel_->cvtBase.load(), CPan1Obj::kReadingCount);
+        const int32_t base = panel_->cvtBase.load();
+        const double* cvt = instrument->ReadCvt(base, CPan1Obj::kReadingCount);
         if (cvt) {
             CPan1Obj::Readings values;
             std::copy(cvt, cvt + CPan1Obj::kReadingCount, values.begin());
-            panel_->SetReadings(values);
+            panel_->SetReadings(values, base);
         }
         // Fresh values of the current base: shown even if the base moved
         // (and blanked the cells) while the reading was pending.
@@ -355,6 +366,8 @@ void CPan1Dlg::DrawCvtGrid() {
     } else {
         repaint(gridRect_);
     }
+    // What watches the readings (the chart) takes the same values.
+    emit panel_->ReadingsShown();
 }
 
 void CPan1Dlg::paintEvent(QPaintEvent*) {
@@ -368,6 +381,7 @@ void CPan1Dlg::paintEvent(QPaintEvent*) {
         gridRect_ = QRect(c.left(), top, c.width(), bottom - top);
     }
     PaintGrid(painter);
+    gridCells_->Drawn(gridRect_);
 }
 
 void CPan1Dlg::PaintGrid(QPainter& painter) {

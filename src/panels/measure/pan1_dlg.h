@@ -8,6 +8,7 @@
 
 #include "app/panel_dlg.h"
 
+class CAccessibleGrid;
 class CBitmapPane;
 class CLampButton;
 class CPan1Obj;
@@ -96,4 +97,5 @@ private:
     CBitmapPane* logo_ = nullptr;
     CBitmapPane* emblem_ = nullptr;
     CLampButton* lamp_ = nullptr;
+    CAccessibleGrid* gridCells_ = nullptr;  // the grid's cells for a screen reader
 };

@@ -32,7 +32,7 @@ bool EndsAutoUpdate(int32_t status) {
 }  // namespace
 
 CPan1Obj::CPan1Obj() : CPanel(LoadString(kMainPanelName)) {
-    readings_.fill(kOverRange);
+    readings_.values.fill(kOverRange);
     AppReadingState() = kReadingIdle;
 }
 
@@ -58,10 +58,12 @@ void CPan1Obj::Show() {
 }
 
 void CPan1Obj::PauseReading(bool stopRunningReader) {
-    // A reader that has been started but not yet begun waiting counts as
-    // running too, or it would abort behind the command's back.
-    if (stopRunningReader) StopReaderAndWait();
+    // Paused first: the wait for the reader lets events run, and no tick may
+    // start the next reader meanwhile. A reader that has been started but
+    // not yet begun waiting counts as running too, or it would abort behind
+    // the command's back.
     paused = 1;
+    if (stopRunningReader) StopReaderAndWait();
 }
 
 void CPan1Obj::ResumeReading() { paused = 0; }
@@ -77,12 +79,18 @@ void CPan1Obj::Synchronize() {
 
 CPan1Obj::Readings CPan1Obj::GetReadings() const {
     std::lock_guard<std::mutex> lock(readingsMutex_);
+    return readings_.values;
+}
+
+CPan1Obj::ReadingsRecord CPan1Obj::GetReadingsRecord() const {
+    std::lock_guard<std::mutex> lock(readingsMutex_);
     return readings_;
 }
 
-void CPan1Obj::SetReadings(const Readings& values) {
+void CPan1Obj::SetReadings(const Readings& values, int32_t base) {
+    const auto now = std::chrono::system_clock::now();
     std::lock_guard<std::mutex> lock(readingsMutex_);
-    readings_ = values;
+    readings_ = {values, base, now, true};
 }
 
 bool CPan1Obj::Guarded() const {
@@ -112,23 +120,30 @@ void CPan1Obj::StopReaderAndWait() {
     stopReader = 1;
     // A reader that has been started but not yet begun polling counts as
     // running: it would otherwise abort behind the caller's back.
-    for (;;) {
+    const auto stopped = [this] {
         const int32_t state = readerState.load();
-        if (state != kReaderStarting && state != kReaderWaiting) break;
-        std::this_thread::yield();
-    }
+        return state != kReaderStarting && state != kReaderWaiting;
+    };
+    // Inside a call to a silent instrument the reader notices only at the
+    // call's time-out: the window keeps painting meanwhile.
+    if (CMainWnd* wnd = CSfpApp::Instance()->mainWnd)
+        wnd->AwaitWorker(stopped);
+    else
+        while (!stopped()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     JoinReader();
 }
 
 void CPan1Obj::ReaderMain(CPan1Obj* panel, CInstrObj* instrument) {
     panel->readerState = kReaderWaiting;
     Readings values{};
+    int32_t base = kMinBase;
     bool haveValues = false;
     try {
         while (!panel->stopReader.load()) {
             std::unique_lock<std::mutex> lock(panel->readerLock);
             if (!Measuring(instrument)) {
-                const double* cvt = instrument->ReadCvt(panel->cvtBase.load(), kReadingCount);
+                base = panel->cvtBase.load();
+                const double* cvt = instrument->ReadCvt(base, kReadingCount);
                 // The result points into the instrument and lives only until
                 // its next operation: copy it now. No answer keeps the
                 // previous values.
@@ -140,7 +155,7 @@ void CPan1Obj::ReaderMain(CPan1Obj* panel, CInstrObj* instrument) {
                 panel->lastStartTick = GetTickCount();
                 lock.unlock();
                 // Published as one set, outside readerLock (no lock nesting).
-                if (haveValues) panel->SetReadings(values);
+                if (haveValues) panel->SetReadings(values, base);
                 panel->readerState = kReaderDone;
                 return;
             }
@@ -150,7 +165,7 @@ void CPan1Obj::ReaderMain(CPan1Obj* panel, CInstrObj* instrument) {
         instrument->Abort();
         panel->readerState = kReaderNone;
     } catch (const InstrFailure&) {
-        if (haveValues) panel->SetReadings(values);
+        if (haveValues) panel->SetReadings(values, base);
         panel->readerState = kReaderFailed;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -42,13 +43,24 @@ public:
 
     // Starts a new reader thread; only from readerState 0.
     void StartReader();
-    // Asks the reader to stop and yields until it is neither starting nor
-    // waiting (readerState 1 or 3); used before commands and on stop.
+    // Asks the reader to stop and waits, letting the window paint, until it
+    // is neither starting nor waiting (readerState 1 or 3); used before
+    // commands and on stop.
     void StopReaderAndWait();
 
-    // The ten values as one consistent set, and their replacement.
+    // The ten values as one consistent set, and their replacement by the
+    // values read from base (the time of the call is kept as their time).
     Readings GetReadings() const;
-    void SetReadings(const Readings& values);
+    void SetReadings(const Readings& values, int32_t base);
+    // The last values read, with the base they were read from and when; read
+    // is false while none has been.
+    struct ReadingsRecord {
+        Readings values;
+        int32_t base = kMinBase;
+        std::chrono::system_clock::time_point readAt;
+        bool read = false;
+    };
+    ReadingsRecord GetReadingsRecord() const;
 
     // True while the instrument's operation condition shows a measurement.
     static bool Measuring(CInstrObj* instrument);
@@ -66,6 +78,10 @@ public:
     std::mutex readerLock;
     std::atomic<int32_t> stopReader{0};
 
+signals:
+    // The grid has drawn the readings (new ones, or the last ones again).
+    void ReadingsShown();
+
 private:
     static void ReaderMain(CPan1Obj* panel, CInstrObj* instrument);
     void TickIdle(CPan1Dlg* dlg);
@@ -81,6 +97,6 @@ private:
 
     // Guards only the copy of readings, so a repaint never sees half a set.
     mutable std::mutex readingsMutex_;
-    Readings readings_;
+    ReadingsRecord readings_;
     std::thread readerThread_;
 };

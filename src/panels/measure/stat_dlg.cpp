@@ -50,10 +50,13 @@ void CStatDlg::BuildControls() {
     Label("Error", 10, 31, 28, 8);
     auto* readErrors = Place(new QPushButton("Read Error Queue", this), StatDlgIds::kReadErrorQueue,
                              40, 28, 72, 14);
-    Label("Number", 122, 31, 28, 8);
+    // Each label is its box's buddy: the accessibility tree relates the two.
+    QLabel* number = Label("Number", 122, 31, 28, 8);
     errorNumber_ = AddValueBox(StatDlgIds::kErrorNumber, 152, 28, 40, 14);
-    Label("Message", 10, 48, 40, 8);
+    number->setBuddy(errorNumber_);
+    QLabel* message = Label("Message", 10, 48, 40, 8);
     errorMessage_ = AddValueBox(StatDlgIds::kErrorMessage, 10, 58, 220, 14);
+    message->setBuddy(errorMessage_);
 
     // Status area with the six questionable bits.
     frame(StatDlgIds::kStatusFrame, 4, 84, 232, 80);
@@ -61,15 +64,18 @@ void CStatDlg::BuildControls() {
     frame(StatDlgIds::kBitsFrame, 8, 98, 224, 36);
     for (int i = 0; i < kBitCount; ++i) {
         const int x = 12 + i * 36;
-        Label(kQuesBits[i].label, x - 2, 102, 38, 8)->setAlignment(Qt::AlignCenter);
+        QLabel* label = Label(kQuesBits[i].label, x - 2, 102, 38, 8);
+        label->setAlignment(Qt::AlignCenter);
         bits_[i] = AddValueBox(kQuesBits[i].id, x, 112, 34, 14);
+        label->setBuddy(bits_[i]);
     }
     auto* readStatus =
         Place(new QPushButton("Read Staus", this), StatDlgIds::kReadStatus, 10, 142, 50, 14);
     auto* clearStatus =
         Place(new QPushButton("Clear Status", this), StatDlgIds::kClearStatus, 64, 142, 54, 14);
-    Label("Status Byte", 124, 145, 40, 8);
+    QLabel* byte = Label("Status Byte", 124, 145, 40, 8);
     statusByte_ = AddValueBox(StatDlgIds::kStatusByte, 164, 142, 30, 14);
+    byte->setBuddy(statusByte_);
     auto* opc = Place(new QPushButton("OPC?", this), StatDlgIds::kOpc, 198, 142, 32, 14);
 
     for (QPushButton* b : {readErrors, readStatus, clearStatus, opc}) b->setAutoDefault(false);

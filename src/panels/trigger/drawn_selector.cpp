@@ -1,11 +1,14 @@
 #include "panels/trigger/drawn_selector.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+
+#include "panels/trigger/accessible_selector.h"
 
 namespace {
 
@@ -33,6 +36,7 @@ CDrawnSelector::CDrawnSelector(QWidget* parent, const std::string& items, const 
     // the dialog's press handling still finds the field focused.
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(ToQString(title));
+    CAccessibleSelector::Install();
 }
 
 QString CDrawnSelector::ToQString(const std::string& text) {
@@ -44,9 +48,18 @@ void CDrawnSelector::SetEnabled(bool flag) {
     repaint();
 }
 
+void CDrawnSelector::Step(int step) {
+    if (IsEnabled()) KeyStep(step);
+}
+
 void CDrawnSelector::PostChosen() {
     QMetaObject::invokeMethod(
         this, [this] { emit Chosen(message_); }, Qt::QueuedConnection);
+}
+
+void CDrawnSelector::SelectionChanged() {
+    QAccessibleValueChangeEvent changed(this, GetSelection());
+    QAccessible::updateAccessibility(&changed);
 }
 
 QPoint CDrawnSelector::ToGlobal(const QPoint& parentPoint) const {

@@ -45,6 +45,12 @@ public:
     virtual void Paint(QPainter& painter) = 0;
     // The selected position, 0 to Count() - 1.
     virtual int GetSelection() const = 0;
+    // Chooses position i as a click on it does: the control moves there and
+    // Chosen follows, also when it was there already. Refused (false) while
+    // the control is disabled or dragged, and for a position it does not have.
+    virtual bool Choose(int i) = 0;
+    // A step as an arrow key makes it (+1 or -1); nothing while disabled.
+    void Step(int step);
 
     // The parent's left-button and move messages, in its client pixels.
     virtual void MouseDown(int x, int y) = 0;
@@ -73,6 +79,8 @@ protected:
                    const QRect& rect);
 
     void PostChosen();
+    // Tells the accessibility tree the selected position (after any change).
+    void SelectionChanged();
     // The screen point of a point in the parent's client pixels.
     QPoint ToGlobal(const QPoint& parentPoint) const;
 

@@ -256,11 +256,20 @@ void CRotarySelector::SetSelection(int i) {
     if (i < 0 || i >= static_cast<int>(angles_.size())) return;
     selected_ = highlighted_ = i;
     repaint();
+    SelectionChanged();
 }
 
 void CRotarySelector::PresetSelection(int i) {
     if (i < 0 || i >= static_cast<int>(angles_.size())) return;
     selected_ = highlighted_ = i;
+    SelectionChanged();
+}
+
+bool CRotarySelector::Choose(int i) {
+    if (!IsEnabled() || dragging_ || i < 0 || i >= static_cast<int>(angles_.size())) return false;
+    SetSelection(i);
+    PostChosen();
+    return true;
 }
 
 void CRotarySelector::MouseDown(int x, int y) {
@@ -301,6 +310,7 @@ void CRotarySelector::MouseMove(int x, int y) {
     const int n = Count();
     selected_ = (selected_ + step + n) % n;
     repaint();
+    SelectionChanged();
     MoveCursorTo(ToGlobal(TickPoint(selected_)));
 }
 
@@ -323,6 +333,7 @@ void CRotarySelector::MouseUp(int x, int y) {
     }
     if (chosen >= 0) selected_ = highlighted_ = chosen;
     repaint();
+    SelectionChanged();
     PostChosen();
 }
 
@@ -330,6 +341,5 @@ void CRotarySelector::KeyStep(int step) {
     // Turns like a drag: clockwise is +1, and it wraps around.
     if (dragging_ || angles_.empty()) return;
     const int n = Count();
-    SetSelection((selected_ + step + n) % n);
-    PostChosen();
+    Choose((selected_ + step + n) % n);
 }

@@ -32,6 +32,7 @@ public:
     // paint); an index out of range is ignored.
     void PresetSelection(int i);
     int GetSelection() const override { return selected_; }
+    bool Choose(int i) override;
     int HighlightedLabel() const { return highlighted_; }
     bool Dragging() const { return dragging_; }
 

@@ -148,6 +148,14 @@ void CSlideSwitch::SetPosition(int i) {
     if (i < 0 || i >= Count()) return;
     selected_ = i;
     repaint();
+    SelectionChanged();
+}
+
+bool CSlideSwitch::Choose(int i) {
+    if (!IsEnabled() || dragging_ || i < 0 || i >= Count()) return false;
+    SetPosition(i);
+    PostChosen();
+    return true;
 }
 
 void CSlideSwitch::MouseDown(int x, int y) {
@@ -181,6 +189,7 @@ void CSlideSwitch::MouseMove(int x, int y) {
         selected_ = Limit(selected_);
         cursorHeight_ = s.ticks[static_cast<std::size_t>(selected_)];
         repaint();
+        SelectionChanged();
         const QPoint cursor = ToGlobal(QPoint(x, cursorHeight_));
         MoveCursorTo(cursor);
     } else {
@@ -210,13 +219,12 @@ void CSlideSwitch::MouseUp(int x, int y) {
         }
     }
     repaint();
+    SelectionChanged();
 }
 
 void CSlideSwitch::KeyStep(int step) {
     // Down is +1; the ends stop the lever, as in a drag.
     if (dragging_ || Count() == 0) return;
     const int next = Limit(selected_ + step);
-    if (next == selected_) return;
-    SetPosition(next);
-    PostChosen();
+    if (next != selected_) Choose(next);
 }

@@ -27,6 +27,7 @@ public:
     // once; anything else is ignored. No Chosen is sent.
     void SetPosition(int i);
     int GetSelection() const override { return selected_; }
+    bool Choose(int i) override;
     bool Dragging() const { return dragging_; }
 
     void MouseDown(int x, int y) override;

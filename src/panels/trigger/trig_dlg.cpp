@@ -389,9 +389,14 @@ void CTrigDlg::ApplyCount() {
         ShowMessage(LoadString(kCountRangeString));
         return;
     }
+    // The value checked is the count sent and shown, as its whole part
+    // ("2e3" is 2000, "12.7" is 12): the text itself would go as its leading
+    // digits alone.
+    const long whole = static_cast<long>(count);
+    const std::string sent = text == "INF" ? text : std::to_string(whole);
     GuardedCall([&] {
-        Instrument()->SetTrigCount(text.c_str());
-        count_->SetValue(count);
+        Instrument()->SetTrigCount(sent.c_str());
+        count_->SetValue(static_cast<double>(whole));
         if (text == "INF") count_->SetText("INF");
     });
 }

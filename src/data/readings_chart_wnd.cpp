@@ -1,0 +1,270 @@
+#include "data/readings_chart_wnd.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "common/chan_list.h"
+#include "data/named_control.h"
+#include "data/readings_csv.h"
+#include "data/save_whole_file.h"
+#include "panels/measure/pan1_obj.h"
+#include "resources/data_ids.h"
+
+namespace {
+
+constexpr int kElementRole = Qt::UserRole;
+
+bool IsChannel(int number) { return number >= 100 && number <= 163; }
+
+}  // namespace
+
+CReadingsChartWnd::CReadingsChartWnd(CPan1Obj* panel) : QWidget(nullptr), panel_(panel) {
+    setObjectName("ReadingsChartWnd");
+    setWindowTitle("Readings Chart");
+
+    auto* channelsLabel = new QLabel("&Channels (up to 8):", this);
+    channels_ = Named(new QListWidget(this), ReadingsChartWndIds::kChannels, "Channels charted");
+    channelsLabel->setBuddy(channels_);
+    channels_->setMaximumWidth(190);
+    pause_ = Named(new QPushButton("&Pause", this), ReadingsChartWndIds::kPause, "Pause");
+    pause_->setCheckable(true);
+    auto* save = Named(new QPushButton("Save &Image...", this), ReadingsChartWndIds::kSaveImage,
+                       "Save Image");
+
+    chart_ = new QChart;
+    chart_->legend()->setVisible(true);
+    chart_->legend()->setAlignment(Qt::AlignBottom);
+    timeAxis_ = new QDateTimeAxis(chart_);
+    timeAxis_->setFormat("hh:mm:ss");
+    timeAxis_->setTitleText("Time");
+    valueAxis_ = new QValueAxis(chart_);
+    valueAxis_->setTitleText("Reading");
+    chart_->addAxis(timeAxis_, Qt::AlignBottom);
+    chart_->addAxis(valueAxis_, Qt::AlignLeft);
+    view_ = Named(new QChartView(chart_, this), ReadingsChartWndIds::kChart, "Readings chart");
+    view_->setAccessibleDescription("The same readings are in the Table tab");
+    table_ = new CReadingsTableModel(&history_, this);
+    tableView_ = Named(new QTableView(this), ReadingsChartWndIds::kTable, "Readings table");
+    tableView_->setModel(table_);
+    tableView_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    views_ = Named(new QTabWidget(this), ReadingsChartWndIds::kViews, "Chart or table");
+    views_->addTab(view_, "C&hart");
+    views_->addTab(tableView_, "&Table");
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(channelsLabel);
+    side->addWidget(channels_, 1);
+    for (QPushButton* button : {pause_, save}) {
+        button->setAutoDefault(false);
+        side->addWidget(button);
+    }
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(side);
+    layout->addWidget(views_, 1);
+    resize(820, 460);
+    UpdateAxes();
+
+    connect(channels_, &QListWidget::itemChanged, this, &CReadingsChartWnd::OnChannelChecked);
+    connect(pause_, &QPushButton::toggled, this, &CReadingsChartWnd::SetPaused);
+    connect(save, &QPushButton::clicked, this, &CReadingsChartWnd::SaveImage);
+    if (panel_)
+        connect(panel_, &CPan1Obj::ReadingsShown, this, &CReadingsChartWnd::OnReadingsShown);
+    RefreshChannels();
+}
+
+CReadingsChartWnd::~CReadingsChartWnd() = default;
+
+void CReadingsChartWnd::showEvent(QShowEvent* event) {
+    RefreshChannels();
+    QWidget::showEvent(event);
+}
+
+void CReadingsChartWnd::OnReadingsShown() {
+    if (!panel_) return;
+    RefreshChannels();
+    const CPan1Obj::ReadingsRecord record = panel_->GetReadingsRecord();
+    if (!record.read) return;
+    ReadingSample sample;
+    sample.msecs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(record.readAt.time_since_epoch())
+            .count();
+    sample.base = record.base;
+    sample.values.assign(record.values.begin(), record.values.end());
+    AddSample(sample);
+}
+
+bool CReadingsChartWnd::AddSample(const ReadingSample& sample) {
+    const size_t before = history_.Samples().size();
+    if (!history_.Add(sample)) return false;
+    if (paused_) return true;  // kept for the resume; the chart stands still
+    const size_t dropped = before + 1 - history_.Samples().size();
+    AppendToSeries(sample);
+    DropOldPoints(sample.msecs);
+    table_->SampleAdded(dropped);
+    UpdateAxes();
+    return true;
+}
+
+void CReadingsChartWnd::RefreshChannels() {
+    if (panel_) RefreshChannels(panel_->scanListText);
+}
+
+void CReadingsChartWnd::RefreshChannels(const std::string& scanList) {
+    if (scanList == scanList_ && channels_->count() > 0) return;
+    scanList_ = scanList;
+    const ChannelSet set = ParseChannelList(scanList);
+    std::vector<int> keep;
+    for (const ChartChannel& c : charted_) keep.push_back(c.channel);
+    refreshing_ = true;
+    channels_->clear();
+    for (int i = 0; i < set.Count(); ++i) {
+        const int channel = set.entries[i];
+        if (!IsChannel(channel)) continue;
+        const int element = kFirstCvtElement + i;
+        auto* item =
+            new QListWidgetItem(QStringLiteral("%1 (CVT %2)").arg(channel).arg(element), channels_);
+        item->setData(kElementRole, element);
+        item->setData(Qt::UserRole + 1, channel);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    if (channels_->count() == 0) {
+        auto* none = new QListWidgetItem("(no scan list on the Main Panel)", channels_);
+        none->setFlags(Qt::ItemIsEnabled);
+    }
+    refreshing_ = false;
+    SetCharted(keep);
+}
+
+void CReadingsChartWnd::SetCharted(const std::vector<int>& wanted) {
+    refreshing_ = true;
+    charted_.clear();
+    for (int row = 0; row < channels_->count(); ++row) {
+        QListWidgetItem* item = channels_->item(row);
+        const QVariant channel = item->data(Qt::UserRole + 1);
+        if (!channel.isValid()) continue;
+        const bool on = static_cast<int>(charted_.size()) < kMaxChannels &&
+                        std::find(wanted.begin(), wanted.end(), channel.toInt()) != wanted.end();
+        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        if (on) charted_.push_back({channel.toInt(), item->data(kElementRole).toInt()});
+    }
+    refreshing_ = false;
+    RebuildSeries();
+}
+
+void CReadingsChartWnd::OnChannelChecked(QListWidgetItem* item) {
+    if (refreshing_) return;
+    std::vector<int> wanted;
+    for (const ChartChannel& c : charted_) wanted.push_back(c.channel);
+    const int channel = item->data(Qt::UserRole + 1).toInt();
+    wanted.erase(std::remove(wanted.begin(), wanted.end(), channel), wanted.end());
+    if (item->checkState() == Qt::Checked) wanted.push_back(channel);
+    // A ninth channel is refused: its mark goes again.
+    SetCharted(wanted);
+}
+
+QLineSeries* CReadingsChartWnd::Series(int channel) const {
+    auto found = series_.find(channel);
+    return found == series_.end() ? nullptr : found->second;
+}
+
+void CReadingsChartWnd::RebuildSeries() {
+    chart_->removeAllSeries();
+    series_.clear();
+    for (const ChartChannel& c : charted_) {
+        auto* series = new QLineSeries;
+        series->setName(QStringLiteral("Channel %1").arg(c.channel));
+        QList<QPointF> points;
+        for (const ReadingSample& sample : history_.Samples()) {
+            const std::optional<double> value = sample.Element(c.element);
+            if (value && !IsFlaggedReading(*value))
+                points.append(QPointF(static_cast<qreal>(sample.msecs), *value));
+        }
+        series->replace(points);
+        chart_->addSeries(series);
+        series->attachAxis(timeAxis_);
+        series->attachAxis(valueAxis_);
+        series_[c.channel] = series;
+    }
+    table_->SetChannels(charted_);
+    UpdateAxes();
+}
+
+void CReadingsChartWnd::AppendToSeries(const ReadingSample& sample) {
+    for (const ChartChannel& c : charted_) {
+        const std::optional<double> value = sample.Element(c.element);
+        // Readings the instrument flags (over range) would squash the scale.
+        if (value && !IsFlaggedReading(*value))
+            series_[c.channel]->append(static_cast<qreal>(sample.msecs), *value);
+    }
+}
+
+void CReadingsChartWnd::DropOldPoints(int64_t newest) {
+    const qreal oldest = static_cast<qreal>(newest - CReadingHistory::kKeptMsecs);
+    for (auto& [channel, series] : series_) {
+        int drop = 0;
+        while (drop < series->count() && series->at(drop).x() < oldest) ++drop;
+        if (drop > 0) series->removePoints(0, drop);
+    }
+}
+
+void CReadingsChartWnd::UpdateAxes() {
+    const auto& samples = history_.Samples();
+    const int64_t newest =
+        samples.empty() ? QDateTime::currentMSecsSinceEpoch() : samples.back().msecs;
+    timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(newest - CReadingHistory::kKeptMsecs),
+                        QDateTime::fromMSecsSinceEpoch(newest));
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const auto& [channel, series] : series_) {
+        for (const QPointF& point : series->points()) {
+            low = std::min(low, point.y());
+            high = std::max(high, point.y());
+        }
+    }
+    if (low > high) {
+        low = 0;
+        high = 1;
+    }
+    // A little room above and below; a flat line gets room of its own size.
+    const double span = high - low;
+    const double pad = span > 0 ? span * 0.05 : std::max(std::fabs(high) * 0.05, 0.5);
+    valueAxis_->setRange(low - pad, high + pad);
+}
+
+void CReadingsChartWnd::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    pause_->setChecked(paused);
+    pause_->setText(paused ? "&Resume" : "&Pause");
+    pause_->setAccessibleName(paused ? "Resume" : "Pause");
+    if (!paused) {
+        // What arrived meanwhile comes in at once.
+        if (!history_.Samples().empty()) history_.DropBefore(history_.Samples().back().msecs);
+        RebuildSeries();
+    }
+}
+
+void CReadingsChartWnd::SaveImage() {
+    const QPixmap image = view_->grab();
+    SaveChosenFile(this, QStringLiteral("Save Image"), QStringLiteral("PNG images (*.png)"),
+                   QStringLiteral("png"), QStringLiteral("The chart image"),
+                   [&image](QIODevice* device) { return image.save(device, "PNG"); });
+}
