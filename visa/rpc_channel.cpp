@@ -32,17 +32,29 @@ int RemainingMs(Clock::time_point deadline, bool forever) {
 
 opaque_auth NoAuth() { return opaque_auth{AUTH_NONE, nullptr, 0}; }
 
+// A decoded enumeration as the number that came: the peer may send one that
+// names no enumerator.
+template <typename Enum>
+int AsInt(const Enum& value) {
+    static_assert(sizeof(Enum) == sizeof(int), "XDR enumerations are 32 bits");
+    int number;
+    std::memcpy(&number, &value, sizeof number);
+    return number;
+}
+
 }  // namespace
 
 RpcChannel::~RpcChannel() { Close(); }
 
-bool RpcChannel::Open(int fd, uint32_t program, uint32_t version) {
+uint32_t RpcChannel::RandomXid() { return std::random_device()(); }
+
+bool RpcChannel::Open(int fd, uint32_t program, uint32_t version, uint32_t firstXid) {
     Close();
     if (!wake_.Open()) return false;
     fd_ = fd;
     program_ = program;
     version_ = version;
-    nextXid_ = std::random_device()();
+    nextXid_ = firstXid;
     inStart_ = inEnd_ = 0;
     return true;
 }
@@ -186,14 +198,16 @@ RpcChannel::Result RpcChannel::Call(uint32_t procedure, xdrproc_t encode, const 
             xdrmem_create(&xdrs, const_cast<char*>(data), static_cast<u_int>(size), XDR_DECODE);
             const bool decoded = xdr_replymsg(&xdrs, &answer);
             xdr_destroy(&xdrs);
-            if (answer.acpted_rply.ar_verf.oa_base) {
+            // A refusal's fields lie where an accepted reply has its verifier.
+            if (AsInt(answer.rm_reply.rp_stat) == MSG_ACCEPTED &&
+                answer.acpted_rply.ar_verf.oa_base) {
                 XDR freeing;
                 freeing.x_op = XDR_FREE;
                 xdr_opaque_auth(&freeing, &answer.acpted_rply.ar_verf);
             }
-            const bool accepted = decoded && answer.rm_direction == REPLY &&
-                                  answer.rm_reply.rp_stat == MSG_ACCEPTED &&
-                                  answer.acpted_rply.ar_stat == SUCCESS;
+            const bool accepted = decoded && AsInt(answer.rm_direction) == REPLY &&
+                                  AsInt(answer.rm_reply.rp_stat) == MSG_ACCEPTED &&
+                                  AsInt(answer.acpted_rply.ar_stat) == SUCCESS;
             return accepted ? Result::kDone : Result::kRefused;
         }
         Result ready = Wait(POLLIN, RemainingMs(deadline, forever));

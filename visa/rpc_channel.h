@@ -28,8 +28,10 @@ public:
     RpcChannel(const RpcChannel&) = delete;
     RpcChannel& operator=(const RpcChannel&) = delete;
 
-    // Takes over a connected socket.
-    bool Open(int fd, uint32_t program, uint32_t version);
+    // Takes over a connected socket. Calls are numbered from firstXid
+    // (random unless given).
+    bool Open(int fd, uint32_t program, uint32_t version, uint32_t firstXid = RandomXid());
+    static uint32_t RandomXid();
     bool IsOpen() const { return fd_ >= 0; }
     // One call, waiting at most timeoutMs (< 0: for ever) for its reply.
     Result Call(uint32_t procedure, xdrproc_t encode, const void* arguments, xdrproc_t decode,

@@ -10,6 +10,7 @@
 
 #include "tcp_link.h"
 #include "vxi11.h"
+#include "vxi11_read_reply.h"
 
 // After rpc/rpc.h, which the generated header includes.
 #include <rpc/pmap_prot.h>
@@ -45,23 +46,6 @@ int RemainingMs(Clock::time_point deadline, bool forever) {
     auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
-}
-
-// Device_ReadResp read straight into the caller's buffer: a reply longer
-// than the room left is refused instead of allocated.
-struct ReadInto {
-    Device_ErrorCode error = 0;
-    long reason = 0;
-    char* data = nullptr;
-    u_int size = 0;
-    u_int room = 0;
-};
-
-bool_t DecodeReadInto(XDR* xdrs, void* object, u_int) {
-    if (xdrs->x_op == XDR_FREE) return TRUE;  // the buffer is the caller's
-    auto* reply = static_cast<ReadInto*>(object);
-    return xdr_Device_ErrorCode(xdrs, &reply->error) && xdr_long(xdrs, &reply->reason) &&
-           xdr_bytes(xdrs, &reply->data, &reply->size, reply->room);
 }
 
 template <typename T>
@@ -291,11 +275,11 @@ ViStatus Vxi11Link::Read(ViByte* buffer, ViUInt32 count, const LinkIo& io, ViUIn
         parameters.io_timeout = IoTimeout(wait);
         parameters.flags = io.termCharEnabled ? VXI11_FLAG_TERMCHRSET : 0;
         parameters.termChar = static_cast<char>(io.termChar);
-        ReadInto reply;
+        Vxi11ReadReply reply;
         reply.data = reinterpret_cast<char*>(buffer + done);
         reply.room = static_cast<u_int>(parameters.requestSize);
         ViStatus status = Call(device_read, Xdr(xdr_Device_ReadParms), &parameters,
-                               reinterpret_cast<xdrproc_t>(DecodeReadInto), &reply, wait);
+                               reinterpret_cast<xdrproc_t>(DecodeVxi11ReadReply), &reply, wait);
         if (status == VI_SUCCESS) {
             done += reply.size;
             *got = done;
