@@ -164,5 +164,8 @@ KVD_EXPORT int32_t kvd5830_revision_query(uint32_t session, char driverRevision[
 // (null stops it), whether or not K5830_TRACE names a file. Not traced itself.
 KVD_EXPORT void kvd5830_setTraceCallback(void (*callback)(const char* line, void* context),
                                          void* context) {
-    call_trace::SetLineCallback(callback, context);
+    StatusOf([&] {
+        call_trace::SetLineCallback(callback, context);
+        return 0;
+    });
 }

@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTextBrowser>
+
+#include <cmath>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,8 @@
 #include "app/sfp_app.h"
 #include "common/chan_sel_dlg.h"
 #include "common/dialog_units.h"
+#include "data/readings_chart_wnd.h"
+#include "data/scpi_trace_wnd.h"
 #include "instrument/discovery.h"
 #include "instrument/emul_instr_obj.h"
 #include "panels/algorithm/download_dlg.h"
@@ -27,6 +32,7 @@
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
 #include "resources/app_ids.h"
+#include "resources/data_ids.h"
 
 namespace {
 
@@ -147,6 +153,36 @@ int main(int argc, char** argv) {
         CHelpViewer help(nullptr);
         help.ShowContents();
         ok &= Save(&help, folder, "help_contents");
+    }
+    // The Data menu's windows, with example readings and trace lines (the
+    // emulated instrument reads 9.91e37 everywhere and sends no SCPI).
+    {
+        CReadingsChartWnd chart(nullptr);
+        chart.RefreshChannels("100:103");
+        chart.SetCharted({100, 101, 102, 103});
+        const int64_t start = 1800000000000;
+        for (int n = 0; n < 400; ++n) {
+            ReadingSample sample;
+            sample.msecs = start + n * 1500;
+            sample.base = 10;
+            for (int i = 0; i < 10; ++i) sample.values.push_back(i + std::sin(n / 20.0 + i));
+            chart.AddSample(sample);
+        }
+        ok &= Save(&chart, folder, "window_readings_chart");
+        chart.findChild<QTabWidget*>(QString::number(ReadingsChartWndIds::kViews))
+            ->setCurrentIndex(1);
+        ok &= Save(&chart, folder, "window_readings_chart_table");
+    }
+    {
+        CScpiTraceWnd trace(app.instrument.get());
+        trace.Lines()->Append(std::vector<std::string>{
+            "2026-12-18 10:00:00.100200 kvd5830_cmd sent \"FORM PACK, 64\" sent \"*STB?\" reply "
+            "\"0\" status 0 took 0.081 ms",
+            "2026-12-18 10:00:00.100400 kvd5830_readCVT_Q sent \"SENS:DATA:CVT? (@10:19)\" reply "
+            "<block of 80 bytes: 1.25, 0.5, -3, 9.91e+37, ...> status 0 took 0.204 ms",
+            "2026-12-18 10:00:00.100700 kvd5830_cmd sent \"INIT\" sent \"*STB?\" reply \"0\" "
+            "status 0 took 0.062 ms"});
+        ok &= Save(&trace, folder, "window_scpi_trace");
     }
     for (const std::string& text : said) std::printf("message: %s\n", text.c_str());
     app.CloseMainWindow();

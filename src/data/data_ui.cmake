@@ -8,5 +8,6 @@ target_sources(k5830_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/save_readings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/save_whole_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scpi_trace_wnd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/strip_traces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/trace_lines.cpp
 )

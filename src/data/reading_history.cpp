@@ -17,13 +17,8 @@ bool CReadingHistory::Add(ReadingSample sample) {
     return true;
 }
 
-size_t CReadingHistory::DropBefore(int64_t msecs) {
-    size_t dropped = 0;
-    while (!samples_.empty() && samples_.front().msecs < msecs - kKeptMsecs) {
-        samples_.pop_front();
-        ++dropped;
-    }
-    return dropped;
+void CReadingHistory::DropBefore(int64_t msecs) {
+    while (!samples_.empty() && samples_.front().msecs < msecs - kKeptMsecs) samples_.pop_front();
 }
 
 bool IsFlaggedReading(double value) { return !std::isfinite(value) || std::fabs(value) >= 9.9e37; }

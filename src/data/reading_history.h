@@ -24,13 +24,13 @@ public:
     // the same reading again); drops what is more than ten minutes older
     // than it. Returns whether it was added.
     bool Add(ReadingSample sample);
-    // Drops samples older than kKeptMsecs before msecs; returns how many.
-    size_t DropBefore(int64_t msecs);
-    void Clear() { samples_.clear(); }
 
     const std::deque<ReadingSample>& Samples() const { return samples_; }
 
 private:
+    // Drops samples older than kKeptMsecs before msecs.
+    void DropBefore(int64_t msecs);
+
     std::deque<ReadingSample> samples_;
 };
 

@@ -18,12 +18,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <limits>
 
 #include "common/chan_list.h"
 #include "data/named_control.h"
 #include "data/readings_csv.h"
 #include "data/save_whole_file.h"
+#include "data/strip_traces.h"
 #include "panels/measure/pan1_obj.h"
 #include "resources/data_ids.h"
 
@@ -49,17 +49,24 @@ CReadingsChartWnd::CReadingsChartWnd(CPan1Obj* panel) : QWidget(nullptr), panel_
                        "Save Image");
 
     chart_ = new QChart;
+    // A blurred shadow behind the chart would be drawn again with every
+    // reading.
+    chart_->setDropShadowEnabled(false);
     chart_->legend()->setVisible(true);
     chart_->legend()->setAlignment(Qt::AlignBottom);
     timeAxis_ = new QDateTimeAxis(chart_);
     timeAxis_->setFormat("hh:mm:ss");
     timeAxis_->setTitleText("Time");
+    timeAxis_->setTickCount(8);  // a label each minute and a half of the ten and a half shown
     valueAxis_ = new QValueAxis(chart_);
     valueAxis_->setTitleText("Reading");
     chart_->addAxis(timeAxis_, Qt::AlignBottom);
     chart_->addAxis(valueAxis_, Qt::AlignLeft);
     view_ = Named(new QChartView(chart_, this), ReadingsChartWndIds::kChart, "Readings chart");
     view_->setAccessibleDescription("The same readings are in the Table tab");
+    traces_ = new CStripTraces(chart_);
+    chart_->scene()->addItem(traces_);
+    connect(chart_, &QChart::plotAreaChanged, this, [this] { traces_->PlotAreaChanged(); });
     table_ = new CReadingsTableModel(&history_, this);
     tableView_ = Named(new QTableView(this), ReadingsChartWndIds::kTable, "Readings table");
     tableView_->setModel(table_);
@@ -113,11 +120,12 @@ void CReadingsChartWnd::OnReadingsShown() {
 bool CReadingsChartWnd::AddSample(const ReadingSample& sample) {
     const size_t before = history_.Samples().size();
     if (!history_.Add(sample)) return false;
-    if (paused_) return true;  // kept for the resume; the chart stands still
-    const size_t dropped = before + 1 - history_.Samples().size();
+    // The table is the history itself and follows it; the lines stand still
+    // while paused and catch up on the resume.
+    table_->SampleAdded(before + 1 - history_.Samples().size());
+    if (paused_) return true;
     AppendToSeries(sample);
     DropOldPoints(sample.msecs);
-    table_->SampleAdded(dropped);
     UpdateAxes();
     return true;
 }
@@ -185,24 +193,27 @@ QLineSeries* CReadingsChartWnd::Series(int channel) const {
     return found == series_.end() ? nullptr : found->second;
 }
 
+std::vector<QPointF> CReadingsChartWnd::Points(int channel) const {
+    const std::deque<QPointF>* points = traces_->Points(channel);
+    return points ? std::vector<QPointF>(points->begin(), points->end()) : std::vector<QPointF>();
+}
+
 void CReadingsChartWnd::RebuildSeries() {
     chart_->removeAllSeries();
     series_.clear();
+    std::map<int, QColor> colours;
     for (const ChartChannel& c : charted_) {
+        // Empty: it gives the legend its entry and the line its colour.
         auto* series = new QLineSeries;
         series->setName(QStringLiteral("Channel %1").arg(c.channel));
-        QList<QPointF> points;
-        for (const ReadingSample& sample : history_.Samples()) {
-            const std::optional<double> value = sample.Element(c.element);
-            if (value && !IsFlaggedReading(*value))
-                points.append(QPointF(static_cast<qreal>(sample.msecs), *value));
-        }
-        series->replace(points);
         chart_->addSeries(series);
         series->attachAxis(timeAxis_);
         series->attachAxis(valueAxis_);
         series_[c.channel] = series;
+        colours[c.channel] = series->color();
     }
+    traces_->SetChannels(colours);
+    for (const ReadingSample& sample : history_.Samples()) AppendToSeries(sample);
     table_->SetChannels(charted_);
     UpdateAxes();
 }
@@ -212,41 +223,42 @@ void CReadingsChartWnd::AppendToSeries(const ReadingSample& sample) {
         const std::optional<double> value = sample.Element(c.element);
         // Readings the instrument flags (over range) would squash the scale.
         if (value && !IsFlaggedReading(*value))
-            series_[c.channel]->append(static_cast<qreal>(sample.msecs), *value);
+            traces_->Append(c.channel, QPointF(static_cast<qreal>(sample.msecs), *value));
     }
 }
 
 void CReadingsChartWnd::DropOldPoints(int64_t newest) {
-    const qreal oldest = static_cast<qreal>(newest - CReadingHistory::kKeptMsecs);
-    for (auto& [channel, series] : series_) {
-        int drop = 0;
-        while (drop < series->count() && series->at(drop).x() < oldest) ++drop;
-        if (drop > 0) series->removePoints(0, drop);
-    }
+    traces_->DropBefore(static_cast<qreal>(newest - CReadingHistory::kKeptMsecs));
 }
 
 void CReadingsChartWnd::UpdateAxes() {
     const auto& samples = history_.Samples();
     const int64_t newest =
         samples.empty() ? QDateTime::currentMSecsSinceEpoch() : samples.back().msecs;
-    timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(newest - CReadingHistory::kKeptMsecs),
-                        QDateTime::fromMSecsSinceEpoch(newest));
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
-    for (const auto& [channel, series] : series_) {
-        for (const QPointF& point : series->points()) {
-            low = std::min(low, point.y());
-            high = std::max(high, point.y());
-        }
+    // The time axis moves on in steps, not with every reading: laying out
+    // its labels anew costs more than drawing all eight lines.
+    const int64_t end = (newest / kTimeStepMsecs + 1) * kTimeStepMsecs;
+    const int64_t start = end - CReadingHistory::kKeptMsecs - kTimeStepMsecs;
+    if (timeAxis_->max().toMSecsSinceEpoch() != end ||
+        timeAxis_->min().toMSecsSinceEpoch() != start)
+        timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(start),
+                            QDateTime::fromMSecsSinceEpoch(end));
+    // Values: rescaled when a reading leaves the range or the readings fill
+    // less than half of it, with a tenth of their span as room each side; a
+    // flat line gets room of its own size.
+    double low = 0, high = 1;
+    const bool any = traces_->ValueSpan(&low, &high);
+    const double shownLow = valueAxis_->min(), shownHigh = valueAxis_->max();
+    const bool outside = low < shownLow || high > shownHigh;
+    const bool loose = any && (high - low) < 0.5 * (shownHigh - shownLow);
+    if (outside || loose || !valueScaled_) {
+        const double span = high - low;
+        const double pad = span > 0 ? span * 0.1 : std::max(std::fabs(high) * 0.1, 0.5);
+        valueAxis_->setRange(low - pad, high + pad);
+        valueScaled_ = any;
     }
-    if (low > high) {
-        low = 0;
-        high = 1;
-    }
-    // A little room above and below; a flat line gets room of its own size.
-    const double span = high - low;
-    const double pad = span > 0 ? span * 0.05 : std::max(std::fabs(high) * 0.05, 0.5);
-    valueAxis_->setRange(low - pad, high + pad);
+    traces_->SetRanges(static_cast<double>(start), static_cast<double>(end), valueAxis_->min(),
+                       valueAxis_->max());
 }
 
 void CReadingsChartWnd::SetPaused(bool paused) {
@@ -255,11 +267,8 @@ void CReadingsChartWnd::SetPaused(bool paused) {
     pause_->setChecked(paused);
     pause_->setText(paused ? "&Resume" : "&Pause");
     pause_->setAccessibleName(paused ? "Resume" : "Pause");
-    if (!paused) {
-        // What arrived meanwhile comes in at once.
-        if (!history_.Samples().empty()) history_.DropBefore(history_.Samples().back().msecs);
-        RebuildSeries();
-    }
+    // What arrived meanwhile comes in at once.
+    if (!paused) RebuildSeries();
 }
 
 void CReadingsChartWnd::SaveImage() {

@@ -3,8 +3,10 @@
 // shows (no query of its own), with the same data as a table.
 #pragma once
 
+#include <QPointF>
 #include <QWidget>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "data/readings_table_model.h"
 
 class CPan1Obj;
+class CStripTraces;
 class QChart;
 class QChartView;
 class QDateTimeAxis;
@@ -29,6 +32,9 @@ class CReadingsChartWnd : public QWidget {
 
 public:
     static constexpr int kMaxChannels = 8;
+    // The time axis shows ten minutes and one step, and moves a step at a
+    // time.
+    static constexpr int64_t kTimeStepMsecs = 30 * 1000;
 
     // Watches panel's readings; panel may be null (nothing arrives).
     explicit CReadingsChartWnd(CPan1Obj* panel);
@@ -53,8 +59,11 @@ public:
     void SaveImage();
 
     const CReadingHistory& History() const { return history_; }
+    // The legend's entry of a charted channel, and the points drawn for it.
     QLineSeries* Series(int channel) const;
+    std::vector<QPointF> Points(int channel) const;
     QChartView* ChartView() const { return view_; }
+    CStripTraces* Traces() const { return traces_; }
     QValueAxis* ValueAxis() const { return valueAxis_; }
     QDateTimeAxis* TimeAxis() const { return timeAxis_; }
     CReadingsTableModel* Table() const { return table_; }
@@ -77,12 +86,14 @@ private:
     std::string scanList_;
     bool paused_ = false;
     bool refreshing_ = false;
+    bool valueScaled_ = false;  // the value axis fits readings, not the empty chart
 
     QListWidget* channels_;
     QPushButton* pause_;
     QTabWidget* views_;
     QChart* chart_;
     QChartView* view_;
+    CStripTraces* traces_;
     QDateTimeAxis* timeAxis_;
     QValueAxis* valueAxis_;
     QTableView* tableView_;

@@ -3,17 +3,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/named_control.h"
 #include "data/save_whole_file.h"
@@ -37,12 +40,22 @@ CScpiTraceWnd::CScpiTraceWnd(CInstrObj* instrument)
     auto* save = Named(new QPushButton("&Save...", this), ScpiTraceWndIds::kSave, "Save");
 
     auto* linesLabel = new QLabel("&Exchanges, newest at the bottom:", this);
-    view_ = Named(new QListView(this), ScpiTraceWndIds::kLines, "SCPI exchanges");
+    view_ = Named(new QTableView(this), ScpiTraceWndIds::kLines, "SCPI exchanges");
     view_->setModel(lines_);
-    view_->setUniformItemSizes(true);  // only the visible rows are laid out
+    // Rows of one fixed height: a batch costs the view its new rows only (a
+    // list view lays out all hundred thousand again).
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->hide();
+    view_->horizontalHeader()->hide();
+    view_->setTextElideMode(Qt::ElideNone);
+    view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->setShowGrid(false);
+    view_->setWordWrap(false);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 2);
     linesLabel->setBuddy(view_);
 
     auto* tools = new QHBoxLayout;
@@ -71,6 +84,8 @@ CScpiTraceWnd::CScpiTraceWnd(CInstrObj* instrument)
         lines_->Append(QString::fromLatin1(kEmulated));
     else if (!(attached_ = instrument_->SetTraceCallback(&CTraceSink::Receive, sink_.get())))
         lines_->Append(QString::fromLatin1(kNeedsOurDriver));
+    FitColumn();
+    connect(lines_, &QAbstractItemModel::rowsInserted, this, &CScpiTraceWnd::FitColumn);
     connect(&batchTimer_, &QTimer::timeout, this, &CScpiTraceWnd::TakeBatch);
     if (attached_) batchTimer_.start(kBatchPeriodMs);
 }
@@ -94,8 +109,18 @@ void CScpiTraceWnd::TakeBatch() {
     // scrolled up to read.
     QScrollBar* bar = view_->verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
-    lines_->Append(batch);
+    lines_->Append(std::move(batch));
     if (atBottom) view_->scrollToBottom();
+}
+
+void CScpiTraceWnd::FitColumn() {
+    // Measured on a run of characters: a glyph's advance may have a fraction.
+    const QFontMetricsF metrics(view_->font());
+    const double glyph = std::max(metrics.maxWidth(),
+                                  metrics.horizontalAdvance(QString(100, QLatin1Char('M'))) / 100);
+    const int width =
+        static_cast<int>(std::ceil(static_cast<double>(lines_->Longest() + 2) * glyph));
+    if (width > view_->columnWidth(0)) view_->setColumnWidth(0, width);
 }
 
 QString CScpiTraceWnd::SelectedText() const {

@@ -15,7 +15,7 @@
 
 class CInstrObj;
 class QLineEdit;
-class QListView;
+class QTableView;
 class QPushButton;
 
 class CScpiTraceWnd : public QWidget {
@@ -49,11 +49,15 @@ public:
     void SetPaused(bool paused);
 
 private:
+    // Whole lines, scrolled sideways: the column is as wide as the longest
+    // line in the font's widest characters (no line need be measured).
+    void FitColumn();
+
     CInstrObj* instrument_;
     bool attached_ = false;
     std::unique_ptr<CTraceSink> sink_;
     CTraceLines* lines_;
-    QListView* view_;
+    QTableView* view_;
     QLineEdit* filter_;
     QPushButton* pause_;
     QTimer batchTimer_;

@@ -4,8 +4,9 @@
 
 CTraceLines::CTraceLines(QObject* parent) : QAbstractListModel(parent) {}
 
-bool CTraceLines::Matches(const QString& text) const {
-    return text.contains(filter_, Qt::CaseInsensitive);
+bool CTraceLines::Matches(const std::string& text) const {
+    return QLatin1String(text.data(), static_cast<qsizetype>(text.size()))
+        .contains(filter_, Qt::CaseInsensitive);
 }
 
 void CTraceLines::DropShownBefore(uint64_t serial) {
@@ -18,7 +19,7 @@ void CTraceLines::DropShownBefore(uint64_t serial) {
     endRemoveRows();
 }
 
-void CTraceLines::Append(const std::vector<std::string>& lines) {
+void CTraceLines::Append(std::vector<std::string> lines) {
     // Of a batch longer than what is kept, only its end can stay.
     const size_t skip = lines.size() > kMaxLines ? lines.size() - kMaxLines : 0;
     const size_t adding = lines.size() - skip;
@@ -37,10 +38,10 @@ void CTraceLines::Append(const std::vector<std::string>& lines) {
     }
     std::vector<Line> fresh;
     fresh.reserve(adding);
-    for (size_t i = skip; i < lines.size(); ++i)
-        fresh.push_back(
-            {nextSerial_++,
-             QString::fromLatin1(lines[i].data(), static_cast<qsizetype>(lines[i].size()))});
+    for (size_t i = skip; i < lines.size(); ++i) {
+        longest_ = std::max(longest_, lines[i].size());
+        fresh.push_back({nextSerial_++, std::move(lines[i])});
+    }
     if (Filtered()) {
         std::vector<const Line*> matching;
         for (const Line& line : fresh)
@@ -61,7 +62,7 @@ void CTraceLines::Append(const std::vector<std::string>& lines) {
 }
 
 void CTraceLines::Append(const QString& line) {
-    Append(std::vector<std::string>{line.toStdString()});
+    Append(std::vector<std::string>{line.toLatin1().toStdString()});
 }
 
 void CTraceLines::SetFilter(const QString& text) {
@@ -79,13 +80,15 @@ void CTraceLines::Clear() {
     beginResetModel();
     kept_.clear();
     shown_.clear();
+    longest_ = 0;
     endResetModel();
 }
 
 QString CTraceLines::ShownLine(int row) const {
     const std::deque<Line>& shown = Shown();
-    return row >= 0 && row < static_cast<int>(shown.size()) ? shown[static_cast<size_t>(row)].text
-                                                            : QString();
+    if (row < 0 || row >= static_cast<int>(shown.size())) return QString();
+    const std::string& text = shown[static_cast<size_t>(row)].text;
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 int CTraceLines::rowCount(const QModelIndex& parent) const {

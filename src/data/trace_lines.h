@@ -19,13 +19,17 @@ public:
     explicit CTraceLines(QObject* parent = nullptr);
 
     // Adds a batch of lines at the end, dropping the oldest beyond kMaxLines.
-    void Append(const std::vector<std::string>& lines);
+    // The lines stay as the driver wrote them (8-bit text) until a row is
+    // shown: a flood costs no conversion of lines nobody looks at.
+    void Append(std::vector<std::string> lines);
     void Append(const QString& line);
     // Shows only the lines holding text (any case); empty shows all.
     void SetFilter(const QString& text);
     void Clear();
 
     size_t KeptCount() const { return kept_.size(); }
+    // Characters of the longest line added since the last Clear.
+    size_t Longest() const { return longest_; }
     QString ShownLine(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -34,10 +38,10 @@ public:
 private:
     struct Line {
         uint64_t serial;
-        QString text;
+        std::string text;
     };
     bool Filtered() const { return !filter_.isEmpty(); }
-    bool Matches(const QString& text) const;
+    bool Matches(const std::string& text) const;
     std::deque<Line>& Shown() { return Filtered() ? shown_ : kept_; }
     const std::deque<Line>& Shown() const { return Filtered() ? shown_ : kept_; }
     // Drops the shown rows older than the oldest kept line.
@@ -47,4 +51,5 @@ private:
     std::deque<Line> shown_;  // only while filtered
     QString filter_;
     uint64_t nextSerial_ = 0;
+    size_t longest_ = 0;
 };

@@ -1,9 +1,11 @@
 #include "instrument/discovery.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "instrument/drv_instr_obj.h"
 #include "instrument/emul_instr_obj.h"
@@ -28,6 +30,7 @@ constexpr uint16_t kModelCode = 965;
 constexpr uint32_t kIdentityReplyLimit = 100;
 constexpr int32_t kDriverTimeoutMs = 30000;
 constexpr size_t kInstrSuffixLimit = 99;  // "::INSTR" counts only from position 1 to 99
+constexpr size_t kMaxExaminers = 64;      // rows of a search examined at once
 
 const char* const kSearchExpression = "?*INSTR";
 const char* const kIdentityQuery = "*IDN?";
@@ -118,26 +121,48 @@ bool Qualifies(const VisaCalls& visa, ViSession manager, const char* resource, b
     return accepted;
 }
 
+// Examines every row at once, a few dozen threads at the most: a row whose
+// instrument never answers costs one examination time-out, not one each.
+std::vector<bool> ExamineAll(const VisaCalls& visa, ViSession manager,
+                             const std::vector<std::string>& resources, bool acceptAll) {
+    std::vector<char> accepted(resources.size(), 0);
+    std::atomic<size_t> next{0};
+    auto examine = [&] {
+        for (size_t i; (i = next++) < resources.size();)
+            accepted[i] = Qualifies(visa, manager, resources[i].c_str(), acceptAll);
+    };
+    std::vector<std::thread> examiners;
+    const size_t threads = std::min(resources.size(), kMaxExaminers);
+    for (size_t t = 1; t < threads; ++t) examiners.emplace_back(examine);
+    examine();
+    for (std::thread& examiner : examiners) examiner.join();
+    return std::vector<bool>(accepted.begin(), accepted.end());
+}
+
 std::vector<std::string> FindCandidates(const VisaCalls& visa, ViSession manager, bool acceptAll) {
-    std::vector<std::string> candidates;
+    std::vector<std::string> resources;
     ViFindList list = 0;
     ViUInt32 count = 0;
     ViChar resource[VI_FIND_BUFLEN] = {};
-    if (visa.findRsrc(manager, kSearchExpression, &list, &count, resource) < 0) return candidates;
+    if (visa.findRsrc(manager, kSearchExpression, &list, &count, resource) < 0) return resources;
     for (ViUInt32 i = 0; i < count; ++i) {
         if (i > 0) {
             std::memset(resource, 0, sizeof resource);
             if (visa.findNext(list, resource) < 0) break;
         }
         resource[VI_FIND_BUFLEN - 1] = 0;
-        if (Qualifies(visa, manager, resource, acceptAll)) {
-            // The list grows ten entries at a time and has no fixed limit.
-            if (candidates.size() == candidates.capacity())
-                candidates.reserve(candidates.size() + 10);
-            candidates.emplace_back(resource);
-        }
+        resources.emplace_back(resource);
     }
     visa.close(list);
+    const std::vector<bool> accepted = ExamineAll(visa, manager, resources, acceptAll);
+    // In the order of the search.
+    std::vector<std::string> candidates;
+    for (size_t i = 0; i < resources.size(); ++i) {
+        if (!accepted[i]) continue;
+        // The list grows ten entries at a time and has no fixed limit.
+        if (candidates.size() == candidates.capacity()) candidates.reserve(candidates.size() + 10);
+        candidates.push_back(std::move(resources[i]));
+    }
     return candidates;
 }
 

@@ -260,6 +260,7 @@ TEST_F(AccessibilityTest, ASelectorMovedThroughItsValueSendsWhatTheOperatorsChoi
         EXPECT_EQ(qobject_cast<CDrawnSelector*>(Control<QWidget>(c.id))->GetSelection(),
                   c.position);
         EXPECT_EQ(iface->text(QAccessible::Value).toStdString(), c.valueText);
+        EXPECT_EQ(iface->text(QAccessible::Description).toStdString(), c.valueText);
     }
     EXPECT_TRUE(Messages().empty());
 }

@@ -462,7 +462,7 @@ TEST_F(MainWndTest, HelpContentsOpensTheShippedContentsPage) {
         ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << name.toStdString();
         EXPECT_TRUE(page.readAll().contains("href=\"contents.html\"")) << name.toStdString();
     }
-    EXPECT_EQ(pages, 14);  // four general pages and one per panel
+    EXPECT_EQ(pages, 15);  // five general pages and one per panel
 }
 
 // The help window goes Back and Forward through the pages seen, and Escape

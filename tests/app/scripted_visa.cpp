@@ -1,11 +1,12 @@
-// The scripted VISA library (see scripted_visa.h). Single-threaded: the
-// search runs on one thread.
+// The scripted VISA library (see scripted_visa.h). The VISA calls take one
+// lock: the search examines its rows in several threads at once.
 #include "tests/app/scripted_visa.h"
 
 #include <strings.h>
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ struct State {
     std::string lastWrite;
 };
 
+std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 State& S() {
     static State state;
     return state;
@@ -64,6 +69,7 @@ SV_EXPORT void sv_set_manager_status(int32_t status) { S().managerStatus = statu
 SV_EXPORT void sv_add_resource(const char* name, int32_t openStatus, uint16_t interfaceType,
                                int32_t intfStatus, uint16_t manufacturer, uint16_t model,
                                int16_t slot, const char* idn) {
+    const std::lock_guard<std::mutex> lock(Mutex());
     S().resources.push_back(
         {name, openStatus, interfaceType, intfStatus, manufacturer, model, slot, idn ? idn : ""});
 }
@@ -75,6 +81,7 @@ SV_EXPORT const char* sv_opened_names(void) { return S().openedNames.c_str(); }
 SV_EXPORT const char* sv_last_write(void) { return S().lastWrite.c_str(); }
 
 SV_EXPORT ViStatus viOpenDefaultRM(ViSession* manager) {
+    const std::lock_guard<std::mutex> lock(Mutex());
     if (S().managerStatus < 0) return S().managerStatus;
     *manager = NewObject();
     return S().managerStatus;
@@ -82,6 +89,7 @@ SV_EXPORT ViStatus viOpenDefaultRM(ViSession* manager) {
 
 SV_EXPORT ViStatus viFindRsrc(ViSession, const ViChar* expression, ViFindList* list,
                               ViUInt32* count, ViChar description[]) {
+    const std::lock_guard<std::mutex> lock(Mutex());
     ++S().finds;
     if (std::strcmp(expression, "?*INSTR") != 0) return VI_ERROR_INV_EXPR;
     if (S().resources.empty()) return VI_ERROR_RSRC_NFOUND;
@@ -93,6 +101,7 @@ SV_EXPORT ViStatus viFindRsrc(ViSession, const ViChar* expression, ViFindList* l
 }
 
 SV_EXPORT ViStatus viFindNext(ViFindList list, ViChar description[]) {
+    const std::lock_guard<std::mutex> lock(Mutex());
     auto found = S().lists.find(list);
     if (found == S().lists.end()) return VI_ERROR_INV_OBJECT;
     if (found->second >= S().resources.size()) return VI_ERROR_RSRC_NFOUND;
@@ -102,6 +111,7 @@ SV_EXPORT ViStatus viFindNext(ViFindList list, ViChar description[]) {
 
 SV_EXPORT ViStatus viOpen(ViSession, const ViChar* resource, ViAccessMode, ViUInt32,
                           ViSession* session) {
+    const std::lock_guard<std::mutex> lock(Mutex());
     S().openedNames += std::string(S().openedNames.empty() ? "" : "|") + resource;
     for (size_t i = 0; i < S().resources.size(); ++i) {
         // Resource names compare without regard to case, as VISA's do.
@@ -115,6 +125,7 @@ SV_EXPORT ViStatus viOpen(ViSession, const ViChar* resource, ViAccessMode, ViUIn
 }
 
 SV_EXPORT ViStatus viClose(ViObject object) {
+    const std::lock_guard<std::mutex> lock(Mutex());
     if (!S().open.erase(object)) {
         ++S().badCloses;
         return VI_ERROR_INV_OBJECT;
@@ -125,6 +136,7 @@ SV_EXPORT ViStatus viClose(ViObject object) {
 }
 
 SV_EXPORT ViStatus viGetAttribute(ViObject object, ViAttr attribute, void* value) {
+    const std::lock_guard<std::mutex> lock(Mutex());
     auto found = S().sessions.find(object);
     if (found == S().sessions.end()) return VI_ERROR_INV_OBJECT;
     const Resource& r = S().resources[found->second];
@@ -151,6 +163,7 @@ SV_EXPORT ViStatus viGetAttribute(ViObject object, ViAttr attribute, void* value
 
 SV_EXPORT ViStatus viWrite(ViSession session, const ViByte* buffer, ViUInt32 count,
                            ViUInt32* written) {
+    const std::lock_guard<std::mutex> lock(Mutex());
     if (!S().sessions.count(session)) return VI_ERROR_INV_OBJECT;
     S().lastWrite.assign(reinterpret_cast<const char*>(buffer), count);
     if (written) *written = count;
@@ -158,6 +171,7 @@ SV_EXPORT ViStatus viWrite(ViSession session, const ViByte* buffer, ViUInt32 cou
 }
 
 SV_EXPORT ViStatus viRead(ViSession session, ViByte* buffer, ViUInt32 count, ViUInt32* read) {
+    const std::lock_guard<std::mutex> lock(Mutex());
     auto found = S().sessions.find(session);
     if (found == S().sessions.end()) return VI_ERROR_INV_OBJECT;
     const std::string& idn = S().resources[found->second].idn;

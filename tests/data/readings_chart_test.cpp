@@ -39,11 +39,6 @@ protected:
         for (int i = 0; i < 10; ++i) sample.values.push_back(first + i);
         return sample;
     }
-    static std::vector<QPointF> Points(QLineSeries* series) {
-        if (!series) return {};
-        const QList<QPointF> points = series->points();
-        return std::vector<QPointF>(points.begin(), points.end());
-    }
 };
 
 TEST_F(ReadingsChartTest, AutoUpdateReadingsBecomeTheChartedChannelsPoints) {
@@ -67,7 +62,7 @@ TEST_F(ReadingsChartTest, AutoUpdateReadingsBecomeTheChartedChannelsPoints) {
     // scan list entry 3, in element 13.
     const std::vector<std::pair<int, double>> charted = {{100, 10.5}, {103, 13.5}};
     for (const auto& [channel, value] : charted) {
-        const std::vector<QPointF> points = Points(chart->Series(channel));
+        const std::vector<QPointF> points = chart->Points(channel);
         ASSERT_EQ(points.size(), samples.size()) << channel;
         for (size_t i = 0; i < points.size(); ++i) {
             EXPECT_EQ(points[i].x(), static_cast<qreal>(samples[i].msecs)) << channel;
@@ -75,6 +70,9 @@ TEST_F(ReadingsChartTest, AutoUpdateReadingsBecomeTheChartedChannelsPoints) {
         }
     }
     EXPECT_EQ(chart->Series(101), nullptr);
+    EXPECT_TRUE(chart->Points(101).empty());
+    ASSERT_NE(chart->Series(103), nullptr);
+    EXPECT_EQ(chart->Series(103)->name(), "Channel 103");  // its legend entry
     // The same data as a table: a row per reading, a column per channel.
     CReadingsTableModel* table = chart->Table();
     ASSERT_EQ(table->rowCount(), static_cast<int>(samples.size()));
@@ -104,7 +102,7 @@ TEST_F(ReadingsChartTest, TenMinutesAreKeptAndFlaggedReadingsAreNotDrawn) {
     ASSERT_EQ(samples.size(), 11u);  // minutes 4 to 14
     EXPECT_EQ(samples.front().msecs, newest - 10 * kMinute);
     for (const auto& [channel, offset] : std::vector<std::pair<int, double>>{{100, 0}, {102, 2}}) {
-        const std::vector<QPointF> points = Points(chart->Series(channel));
+        const std::vector<QPointF> points = chart->Points(channel);
         ASSERT_EQ(points.size(), 10u) << channel;  // minute 5 left out
         for (size_t i = 0; i < points.size(); ++i) {
             const int minute = static_cast<int>(4 + i + (i >= 1 ? 1 : 0));
@@ -113,8 +111,13 @@ TEST_F(ReadingsChartTest, TenMinutesAreKeptAndFlaggedReadingsAreNotDrawn) {
         }
     }
     // Time and values scale to what is kept.
-    EXPECT_EQ(chart->TimeAxis()->max().toMSecsSinceEpoch(), newest);
-    EXPECT_EQ(chart->TimeAxis()->min().toMSecsSinceEpoch(), newest - 10 * kMinute);
+    // The time axis holds the ten minutes kept, moving a step at a time.
+    const int64_t axisEnd = chart->TimeAxis()->max().toMSecsSinceEpoch();
+    const int64_t axisStart = chart->TimeAxis()->min().toMSecsSinceEpoch();
+    EXPECT_GE(axisEnd, newest);
+    EXPECT_LE(axisEnd, newest + CReadingsChartWnd::kTimeStepMsecs);
+    EXPECT_LE(axisStart, newest - 10 * kMinute);
+    EXPECT_EQ(axisEnd - axisStart, 10 * kMinute + CReadingsChartWnd::kTimeStepMsecs);
     EXPECT_LT(chart->ValueAxis()->min(), 4.0);
     EXPECT_GT(chart->ValueAxis()->max(), 16.0);
     EXPECT_LT(chart->ValueAxis()->max(), 20.0);
@@ -143,10 +146,10 @@ TEST_F(ReadingsChartTest, AtMostEightChannelsAndPauseHoldsTheChart) {
     EXPECT_TRUE(chart->Paused());
     EXPECT_EQ(pause->text(), "&Resume");
     ASSERT_TRUE(chart->AddSample(Sample(kStart + 1000, 2)));
-    EXPECT_EQ(Points(chart->Series(100)).size(), 1u);
-    EXPECT_EQ(chart->Table()->rowCount(), 1);
+    EXPECT_EQ(chart->Points(100).size(), 1u);
+    EXPECT_EQ(chart->Table()->rowCount(), 2);  // the table holds what came
     pause->click();
-    EXPECT_EQ(Points(chart->Series(100)).size(), 2u);
+    EXPECT_EQ(chart->Points(100).size(), 2u);
     EXPECT_EQ(chart->Table()->rowCount(), 2);
 }
 

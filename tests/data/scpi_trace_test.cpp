@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -95,13 +95,20 @@ TEST_F(ScpiTraceTest, SelectedLinesAreCopiedAndShownLinesSaved) {
     CScpiTraceWnd* trace = OpenTrace();
     ASSERT_NE(trace, nullptr);
     trace->Lines()->Append(Numbered(1, 4));
-    auto* view = Child<QListView>(trace, ScpiTraceWndIds::kLines);
+    auto* view = Child<QTableView>(trace, ScpiTraceWndIds::kLines);
     ASSERT_NE(view, nullptr);
     auto* model = view->model();
     view->selectionModel()->select(model->index(3, 0), QItemSelectionModel::Select);
     view->selectionModel()->select(model->index(1, 0), QItemSelectionModel::Select);
     Child<QPushButton>(trace, ScpiTraceWndIds::kCopy)->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "line 1\nline 3");
+    // Whole lines: the column grows with the longest, for scrolling sideways.
+    const int before = view->columnWidth(0);
+    trace->Lines()->Append(std::vector<std::string>{std::string(400, 'x')});
+    EXPECT_GE(view->columnWidth(0), view->fontMetrics().horizontalAdvance(QString(400, 'x')));
+    EXPECT_GT(view->columnWidth(0), before);
+    trace->Lines()->Clear();
+    trace->Lines()->Append(Numbered(1, 4));
 
     Child<QLineEdit>(trace, ScpiTraceWndIds::kFilter)->setText("line 4");
     QTemporaryDir folder;

@@ -64,9 +64,9 @@ public:
             if (!failed.empty()) return failed;
         }
     }
-    std::string Ask(const std::string& query) {
+    std::string Ask(const std::string& query, int timeoutMs = 2000) {
         Send(query + "\n");
-        return Line();
+        return Line(timeoutMs);
     }
     // Reads until count bytes wait unread; what waits, or "" on a time-out.
     std::string Gather(size_t count, int timeoutMs = 2000) {
@@ -116,7 +116,7 @@ TEST(SimServer, ServesSeveralClientsAndLogsWhatArrives) {
         // connection and the instrument go on.
         b.Send(std::string(AlgorithmStore::kMaxBytes + 1, 'A') + "\n");
         b.Send(std::string("TRIG:SOUR\x01\xff?\n", 13));
-        EXPECT_EQ(b.Line(), "");  // the refused query's empty answer
+        EXPECT_EQ(b.Line(60000), "");  // the refused query's empty answer, after 16 MiB
         EXPECT_EQ(b.Ask("SYST:ERR?"), "-223,\"Too much data\"");
         EXPECT_EQ(b.Ask("SYST:ERR?"), "-101,\"Invalid character\"");
         EXPECT_EQ(a.Ask("*IDN?").rfind("MARROWAY-KELTIC,K5830,", 0), 0u);
@@ -321,10 +321,8 @@ TEST(SimServer, MessagesPastTheLimitAreRefused) {
         ASSERT_TRUE(client.Connected());
         std::string source(c.sourceBytes, 'x');
         ASSERT_TRUE(client.Send("ALG:DEF 'BIG','" + source + "'\n"));
-        // Parsing 16 MiB under a sanitizer takes seconds: the first answer
-        // may come late, but it must come.
-        ASSERT_TRUE(client.Send("SYST:ERR?\n"));
-        EXPECT_EQ(client.Line(120000), c.error) << c.sourceBytes;
+        // Up to 16 MiB to take first: slow under a sanitizer.
+        EXPECT_EQ(client.Ask("SYST:ERR?", 60000), c.error) << c.sourceBytes;
         EXPECT_EQ(client.Ask("ALG:CAT?"), c.error[0] == '0' ? "'BIG'" : "") << c.sourceBytes;
     }
 }

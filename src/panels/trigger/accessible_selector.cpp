@@ -31,7 +31,10 @@ QString CAccessibleSelector::text(QAccessible::Text t) const {
     const CDrawnSelector* selector = Selector();
     if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
         return Text(selector->Title());
-    if (t == QAccessible::Value) {
+    // The description too: readers that speak only a number for a value say
+    // the label this way.
+    if (t == QAccessible::Value ||
+        (t == QAccessible::Description && widget()->accessibleDescription().isEmpty())) {
         const int i = selector->GetSelection();
         return i >= 0 && i < selector->Count() ? Text(selector->Items()[static_cast<size_t>(i)])
                                                : QString();

@@ -1,8 +1,8 @@
 // What a screen reader finds for a drawn selector: a dial (the knob) or a
 // slider (the switch) named by its caption, whose value is the position's
-// number from 0 and whose value text is the position's label. Setting the
-// value, or the increase and decrease actions, works the control as the
-// operator does, so the same command goes to the instrument.
+// number from 0 and whose value text (and description) is the position's
+// label. Setting the value, or the increase and decrease actions, works the
+// control as the operator does, so the same command goes to the instrument.
 #pragma once
 
 #include <QAccessibleWidget>

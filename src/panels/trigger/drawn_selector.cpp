@@ -60,6 +60,8 @@ void CDrawnSelector::PostChosen() {
 void CDrawnSelector::SelectionChanged() {
     QAccessibleValueChangeEvent changed(this, GetSelection());
     QAccessible::updateAccessibility(&changed);
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);  // the position's label
+    QAccessible::updateAccessibility(&described);
 }
 
 QPoint CDrawnSelector::ToGlobal(const QPoint& parentPoint) const {
