@@ -299,6 +299,8 @@ TEST_F(DriverStackTest, AlgorithmsPastTheAlgorithmMemoryAreRefusedUnsent) {
         {"LONGTEXT", 0, "/**/" + std::string(kMemory, 'x'), driver_status::kAlgorithmTooLarge},
         {"SAVED", 0, savedLines, 0},
     };
+    // Sending 12 MiB takes seconds under a sanitizer on a loaded machine.
+    ASSERT_EQ(api().timeOut(session_, 120000), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string source = stack_.Directory() + "/" + c.name + ".alg";
