@@ -62,11 +62,17 @@ fuzz: fuzz-build
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) FUZZ_RUNS=$(FUZZ_RUNS) \
 	  scripts/run-fuzzers build-fuzz $(FUZZERS)
 
-run: build
+# What make run and make demo start: the program, its two libraries and the
+# simulator; nothing else is built for them.
+RUN_TARGETS := k5830-sfp kvd5830_32 visa k5830-sim
+
+run: deps build/build.ninja
+	@cmake --build build -j $(JOBS) --target $(RUN_TARGETS)
 	@scripts/run-program
 
 # make demo VXI11=1: the program reaches the simulator through VXI-11.
-demo: build
+demo: deps build/build.ninja
+	@cmake --build build -j $(JOBS) --target $(RUN_TARGETS)
 	@VXI11=$(VXI11) scripts/demo
 
 render: build
@@ -75,9 +81,22 @@ render: build
 bench: build
 	@scripts/bench
 
-# A Debian package of the installation, in build/package/.
-package: build
-	@cpack --config build/CPackConfig.cmake -B build/package
+# The Debian packages k5830-sfp and k5830-sim, in build-package/package/: the
+# installation built apart without the tests, with Debian's build flags and
+# all of its hardening (fortified calls, stack protector, relocations read-only
+# and bound at start).
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+build-package/build.ninja: | deps
+	@CFLAGS="$$($(BUILDFLAGS) CFLAGS) $$($(BUILDFLAGS) CPPFLAGS)" \
+	  CXXFLAGS="$$($(BUILDFLAGS) CXXFLAGS) $$($(BUILDFLAGS) CPPFLAGS)" \
+	  LDFLAGS="$$($(BUILDFLAGS) LDFLAGS)" \
+	  cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DK5830_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+
+package: deps build-package/build.ninja
+	@cmake --build build-package -j $(JOBS)
+	@cpack --config build-package/CPackConfig.cmake -B build-package/package
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-package

@@ -77,6 +77,13 @@ long CountLogged(const LiveStack& stack, const std::string& line) {
     return static_cast<long>(std::count(lines.begin(), lines.end(), line));
 }
 
+// What one measured stretch cost, per second of it.
+struct Cost {
+    double pollsPerSecond = 0;
+    double programPercent = 0;    // of one core
+    double simulatorPercent = 0;  // of one core
+};
+
 // One measured stretch: processor time of both sides and the polls asked.
 class Window {
 public:
@@ -88,7 +95,7 @@ public:
         polls_ = CountLogged(stack_, "STAT:OPER:COND?");
         start_ = std::chrono::steady_clock::now();
     }
-    void End(const char* what) {
+    Cost End(const char* what) {
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         const double cpu = CpuSeconds() - cpu_;
@@ -101,6 +108,7 @@ public:
                     100.0 * cpu / wall, 100.0 * simCpu / wall);
         std::printf("  operation condition asked %ld times, %.0f per second\n", polls,
                     polls / wall);
+        return {polls / wall, 100.0 * cpu / wall, 100.0 * simCpu / wall};
     }
 
 private:
@@ -144,6 +152,7 @@ int main(int argc, char** argv) {
     CPan1Dlg* dlg = panel->Dlg();
     auto* trigger = dlg->findChild<QPushButton*>(QString::number(Pan1DlgIds::kTrigger));
     Window window(stack, dlg);
+    Cost immediate, waiting;
     std::vector<double> latenciesMs;
 
     // Each step runs when the one before has finished; the last ends the loop.
@@ -167,7 +176,7 @@ int main(int argc, char** argv) {
         after(500, [&, next] {
             window.Begin();
             after(seconds * 1000, [&, next] {
-                window.End("IMM");
+                immediate = window.End("IMM");
                 toggle();
                 whenIdle(next);
             });
@@ -179,7 +188,7 @@ int main(int argc, char** argv) {
         after(500, [&, next] {
             window.Begin();
             after(seconds * 1000, [&, next] {
-                window.End("HOLD, waiting");
+                waiting = window.End("HOLD, waiting");
                 next();
             });
         });
@@ -227,6 +236,16 @@ int main(int argc, char** argv) {
             "%.1f ms at most (tick %d ms)\n",
             latenciesMs.size(), sum / latenciesMs.size(), worst, CMainWnd::kTickPeriodMs);
     }
+    // An event-driven wait, the yardstick of the HOLD wait, asks nothing and
+    // costs nothing; the refresh at the full IMM rate shows what a poll costs.
+    const double immediateCpu = immediate.programPercent + immediate.simulatorPercent;
+    std::printf(
+        "HOLD wait beside its reference: ours %.1f polls a second, program %.2f %% and "
+        "simulator %.2f %% of a core (%.1fx the IMM refresh); an event-driven wait 0 polls, "
+        "0 %%; goal at most 25 polls a second and 0.4 %% each\n",
+        waiting.pollsPerSecond, waiting.programPercent, waiting.simulatorPercent,
+        immediateCpu > 0 ? (waiting.programPercent + waiting.simulatorPercent) / immediateCpu
+                         : 0.0);
     std::printf("peak resident memory: %.1f MB\n", PeakResidentKb() / 1024.0);
     std::printf("messages shown: %d\n", messages);
     return messages == 0 ? 0 : 1;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdio>
 #include <mutex>
 
 #include "visa_choice.h"
@@ -25,21 +26,41 @@ std::string LoadedFile(void* library, const std::string& fallback) {
     return fallback;
 }
 
+// Failures go to standard error under the driver's name, as its other
+// complaints do.
+void Say(const std::string& line) { std::fprintf(stderr, "libkvd5830_32: %s\n", line.c_str()); }
+
 const VisaBinding* Load() {
     const std::string folder = DriverFolder();
-    for (const VisaCandidate& candidate : VisaLibraryCandidates(folder)) {
-        void* library = dlopen(candidate.file.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!library) continue;
-        static VisaBinding binding;
-        if (binding.Bind([library](const char* name) { return dlsym(library, name); })) {
-            binding.file = LoadedFile(library, candidate.file);
-            binding.origin = VisaOrigin(candidate, binding.file, folder);
-            return &binding;
-        }
-        dlclose(library);
-        return nullptr;  // a library without the calls is no VISA: no other is tried
+    void* library = nullptr;
+    const std::vector<VisaCandidate> candidates =
+        VisaLibraryCandidates(folder, ReadLinkerCache(kSystemLinkerCache));
+    const VisaCandidate* loaded = LoadFirstVisa(
+        candidates,
+        [&library](const std::string& file, std::string* reason) {
+            library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (library) return true;
+            const char* why = dlerror();
+            *reason = why ? why : "the loader gives no reason";
+            return false;
+        },
+        Say);
+    if (!loaded) return nullptr;
+    static VisaBinding binding;
+    const std::string file = LoadedFile(library, loaded->file);
+    std::string missing;
+    if (binding.Bind([library, &missing](const char* name) {
+            void* call = dlsym(library, name);
+            if (!call && missing.empty()) missing = name;
+            return call;
+        })) {
+        binding.file = file;
+        binding.origin = VisaOrigin(*loaded, file, folder);
+        return &binding;
     }
-    return nullptr;
+    Say("VISA library " + file + " lacks " + missing);
+    dlclose(library);
+    return nullptr;  // a library without the calls is no VISA: no other is tried
 }
 
 }  // namespace

@@ -48,10 +48,14 @@ void Define(M& m, ScpiCall& c) {
         if (code) return m.Fail(c, code);
         swap = std::atol(kept.c_str());
     }
-    const std::string& body = c.Params().back();
-    if (!scpi_lexer::BlockBytes(body, &source) && !scpi_lexer::Unquote(body, &source))
-        return m.Fail(c, -160, "the source goes in a block or a quoted string");
-    Store(m, c, m.algorithms.Define(name, source, swap));
+    // The last parameter is the source: moved, not copied, into the store.
+    source = c.TakeParam(c.Params().size() - 1);
+    if (!scpi_lexer::TakeBlockBytes(&source)) {
+        const std::string body = std::move(source);
+        if (!scpi_lexer::Unquote(body, &source))
+            return m.Fail(c, -160, "the source goes in a block or a quoted string");
+    }
+    Store(m, c, m.algorithms.Define(name, std::move(source), swap));
 }
 
 void SetScalar(M& m, ScpiCall& c) {

@@ -26,11 +26,11 @@ Algorithm* AlgorithmStore::Make(const std::string& name, size_t freed, size_t ne
     return it == algorithms_.end() ? &algorithms_[name] : &it->second;
 }
 
-int AlgorithmStore::Define(const std::string& name, const std::string& source, long swapSize) {
+int AlgorithmStore::Define(const std::string& name, std::string source, long swapSize) {
     const Algorithm* old = Find(name);
     Algorithm* alg = Make(name, old ? old->source.size() : 0, source.size());
     if (!alg) return kFull;
-    alg->source = source;
+    alg->source = std::move(source);
     alg->swapSize = swapSize;
     return 0;
 }

@@ -24,7 +24,7 @@ public:
     // Each returns 0, or kFull and changes nothing. Setting a variable of an
     // unknown algorithm makes the algorithm (without a source); the commands
     // refuse that before they get here.
-    int Define(const std::string& name, const std::string& source, long swapSize);
+    int Define(const std::string& name, std::string source, long swapSize);
     int SetScalar(const std::string& name, const std::string& variable, const std::string& value);
     int SetArray(const std::string& name, const std::string& array, std::vector<double> values);
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "header_pattern.h"
@@ -15,13 +16,16 @@ class InstrumentModel;
 
 // One message unit being executed.
 struct ScpiCall {
-    const ProgramUnit* unit = nullptr;
+    ProgramUnit* unit = nullptr;
     std::vector<std::string> captures;  // numeric suffixes and wildcard keywords
     std::string reply;                  // the response of a query
     int busyMs = 0;                     // time the instrument takes before it answers
     bool failed = false;
 
     const std::vector<std::string>& Params() const { return unit->parameters; }
+    // Parameter index moved out, for a handler that keeps a long one (it is
+    // empty afterwards).
+    std::string TakeParam(size_t index) { return std::move(unit->parameters[index]); }
 };
 
 using CommandHandler = std::function<void(InstrumentModel&, ScpiCall&)>;

@@ -3,6 +3,10 @@
 #include "channel_list.h"
 #include "command_sets.h"
 
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
 namespace {
 
 struct ErrorText {
@@ -11,17 +15,14 @@ struct ErrorText {
 };
 
 const ErrorText kErrorTexts[] = {
-    {-101, "Invalid character"},    {-102, "Syntax error"},
-    {-104, "Data type error"},      {-108, "Parameter not allowed"},
-    {-109, "Missing parameter"},    {-113, "Undefined header"},
-    {-131, "Invalid suffix"},       {-138, "Suffix not allowed"},
-    {-150, "String data error"},    {-160, "Block data error"},
-    {-211, "Trigger ignored"},      {-213, "Init ignored"},
-    {-221, "Settings conflict"},    {-222, "Data out of range"},
-    {-223, "Too much data"},        {-224, "Illegal parameter value"},
-    {-225, "Out of memory"},        {-240, "Hardware error"},
-    {-330, "Self-test failed"},     {-350, "Queue overflow"},
-    {-363, "Input buffer overrun"}, {-410, "Query INTERRUPTED"},
+    {-101, "Invalid character"},       {-102, "Syntax error"},       {-104, "Data type error"},
+    {-108, "Parameter not allowed"},   {-109, "Missing parameter"},  {-113, "Undefined header"},
+    {-131, "Invalid suffix"},          {-138, "Suffix not allowed"}, {-150, "String data error"},
+    {-160, "Block data error"},        {-211, "Trigger ignored"},    {-213, "Init ignored"},
+    {-221, "Settings conflict"},       {-222, "Data out of range"},  {-223, "Too much data"},
+    {-224, "Illegal parameter value"}, {-225, "Out of memory"},      {-240, "Hardware error"},
+    {-330, "Self-test failed"},        {-350, "Queue overflow"},     {-363, "Input buffer overrun"},
+    {-410, "Query INTERRUPTED"},
 };
 
 uint8_t EsrBitFor(int code) {
@@ -151,7 +152,9 @@ MessageResult InstrumentModel::Execute(const std::string& message, Clock::time_p
     }
     replyBytes_ = 0;
     for (const auto& unit : units) ExecuteUnit(unit, &path, &result, &replies);
-    for (size_t i = 0; i < replies.size(); ++i) {
+    // A lone reply (a long one is) goes on as it is, with its room for the newline.
+    if (replies.size() == 1) result.response = std::move(replies[0]);
+    for (size_t i = 0; replies.size() > 1 && i < replies.size(); ++i) {
         if (i > 0) result.response += ';';
         result.response += replies[i];
     }
@@ -166,7 +169,10 @@ void InstrumentModel::ExecuteUnit(const std::string& text, std::vector<std::stri
     ProgramUnit unit;
     ScpiCall call;
     call.unit = &unit;
-    if (Trim(text).empty()) return;  // "A;;B" or a trailing ';'
+    // "A;;B" or a trailing ';' (looked at without a copy: a unit may be megabytes)
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
+        return;
     if (!scpi_lexer::ParseUnit(text, &unit)) {
         Fail(call, -102);
         if (text.find('?') != std::string::npos) replies->push_back("");
@@ -195,6 +201,6 @@ void InstrumentModel::ExecuteUnit(const std::string& text, std::vector<std::stri
     if (!unit.query) return;
     // A handler that builds a short reply does not ask first; this catches it.
     if (!call.failed && !ReplyFits(call, 0)) call.reply.clear();
-    replies->push_back(call.failed ? std::string() : call.reply);
+    replies->push_back(call.failed ? std::string() : std::move(call.reply));
     replyBytes_ += replies->back().size() + 1;
 }

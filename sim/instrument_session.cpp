@@ -1,6 +1,7 @@
 #include "instrument_session.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "taken_bytes.h"
 
@@ -46,7 +47,7 @@ bool InstrumentSession::TakeMessages() {
                                                           : message.find('?') != std::string::npos;
         if (kind == LineFramer::Result::kTooLong) message.clear();
         queuedBytes_ += message.size() + 1;
-        queued_.push_back(Incoming{kind, message, query});
+        queued_.push_back(Incoming{kind, std::move(message), query});
     }
 }
 
@@ -80,6 +81,18 @@ bool InstrumentSession::Emit(const std::string& bytes) {
     emitted_ += bytes.size();
     if (!bytes.empty() && !lineOpen_) replyEnds_.push_back(emitted_);
     return output_.size() - taken_ <= kMaxOutput;
+}
+
+// A reply to an empty output becomes the output as it is, without a copy.
+bool InstrumentSession::Emit(std::string&& bytes) {
+    if (!output_.empty()) return Emit(bytes);
+    const size_t size = bytes.size();
+    output_.swap(bytes);
+    taken_ = 0;
+    if (size) lineOpen_ = output_.back() != '\n';
+    emitted_ += size;
+    if (size && !lineOpen_) replyEnds_.push_back(emitted_);
+    return output_.size() <= kMaxOutput;
 }
 
 void InstrumentSession::Take(size_t count) {
@@ -151,7 +164,11 @@ bool InstrumentSession::Process(Clock::time_point now) {
             result.busyMs +
             (result.hasResponse ? model_->options.replyDelayMs + board.DelayMs(faults_) : 0);
         const bool silent = model_->options.silent || board.Silent(faults_);
-        std::string reply = result.hasResponse && !silent ? result.response + "\n" : "";
+        std::string reply;
+        if (result.hasResponse && !silent) {
+            reply = std::move(result.response);
+            reply += '\n';
+        }
         if (!reply.empty() && !ApplyFault(model_->faultBoard.TakeFault(faults_), &reply, now))
             return false;
         if (endless_) return true;
@@ -160,7 +177,7 @@ bool InstrumentSession::Process(Clock::time_point now) {
             busyUntil_ = now + std::chrono::milliseconds(waitMs);
             holding_ = !reply.empty();
             heldReply_ = std::move(reply);
-        } else if (!Emit(reply)) {
+        } else if (!Emit(std::move(reply))) {
             return false;
         }
     }

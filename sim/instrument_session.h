@@ -85,6 +85,7 @@ private:
     // The reply a "SIM:REPL" fault makes of reply; false: close instead.
     bool ApplyFault(ReplyFault fault, std::string* reply, Clock::time_point now);
     bool Emit(const std::string& bytes);  // false past kMaxOutput
+    bool Emit(std::string&& bytes);
 
     InstrumentModel* model_;
     MessageLog* log_;

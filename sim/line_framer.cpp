@@ -9,6 +9,28 @@ constexpr size_t kClearLength = sizeof kClearLine - 1;
 // An emptied buffer larger than this lets go of its memory: a client idle
 // after one long message does not keep its room.
 constexpr size_t kKeptCapacity = 256u << 10;
+constexpr size_t kNoClear = static_cast<size_t>(-1);
+
+// The first newline in data[from, stop) that a clear line follows, or that
+// too few bytes follow (up to size) to tell; kNoClear when there is none.
+size_t FindClearAfterNewline(const char* data, size_t from, size_t stop, size_t size) {
+    // Newlines so near the end that the bytes after them are still coming.
+    const size_t undecided = size > kClearLength ? std::max(from, size - kClearLength) : from;
+    const size_t ampEnd = std::min(stop, undecided) + 1;  // where a decided clear line's '&' ends
+    for (size_t at = from + 1; at < ampEnd;) {
+        const void* found = std::memchr(data + at, kClearLine[0], ampEnd - at);
+        if (!found) break;
+        const size_t amp = static_cast<size_t>(static_cast<const char*>(found) - data);
+        if (data[amp - 1] == '\n' && std::memcmp(data + amp, kClearLine, kClearLength) == 0)
+            return amp - 1;
+        at = amp + 1;
+    }
+    if (undecided < stop)
+        if (const void* found = std::memchr(data + undecided, '\n', stop - undecided))
+            return static_cast<size_t>(static_cast<const char*>(found) - data);
+    return kNoClear;
+}
+
 }  // namespace
 
 void LineFramer::Clear() {
@@ -63,23 +85,20 @@ LineFramer::Result LineFramer::Next(std::string* message) {
             if (i >= max_) discarding_ = true;
             if (i < blockEnd_) {
                 // Block bytes are data, newlines included, unless a clear line follows one.
+                // Only a newline before a clear line matters; such a line
+                // begins with '&', which block data (source text) seldom holds.
                 size_t stop = std::min(blockEnd_, size);
-                const void* found = std::memchr(data + i, '\n', stop - i);
-                if (!found) {
+                size_t newline = FindClearAfterNewline(data, i, stop, size);
+                if (newline == kNoClear) {
                     scanned_ += stop - i;
                     i = stop;
                     continue;
                 }
-                size_t newline = static_cast<size_t>(static_cast<const char*>(found) - data);
                 scanned_ += newline + 1 - i;
                 if (size - newline - 1 < kClearLength) return Wait(newline);  // cannot tell yet
-                if (std::memcmp(data + newline + 1, kClearLine, kClearLength) == 0) {
-                    Consume(start_ + newline + 1);
-                    cut = true;
-                    break;
-                }
-                i = newline + 1;
-                continue;
+                Consume(start_ + newline + 1);
+                cut = true;
+                break;
             }
             unsigned char c = static_cast<unsigned char>(data[i]);
             if (c == '\n') {
@@ -89,7 +108,14 @@ LineFramer::Result LineFramer::Next(std::string* message) {
                     Consume(start_ + i + 1);
                     return Result::kTooLong;
                 }
-                message->assign(data, i);
+                if (start_ == 0 && i + 1 == buffer_.size()) {
+                    // The message is all there is: it takes the buffer as it is.
+                    buffer_.pop_back();
+                    message->swap(buffer_);
+                    buffer_.clear();
+                } else {
+                    message->assign(data, i);
+                }
                 bool text = text_;
                 Consume(start_ + i + 1);
                 return text ? Result::kMessage : Result::kNotText;
@@ -122,6 +148,11 @@ LineFramer::Result LineFramer::Next(std::string* message) {
                         if (end > max_) discarding_ = true;
                         scanned_ += 2 + width;
                         blockEnd_ = end;
+                        // Room for the whole block at once, not grown chunk by chunk.
+                        if (!discarding_) {
+                            buffer_.reserve(start_ + end + 1);
+                            data = buffer_.data() + start_;
+                        }
                         i += 2 + width;
                         continue;
                     }

@@ -1,5 +1,6 @@
 // k5830-sim: a simulated K5830 answering SCPI over TCP on 127.0.0.1.
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
         std::fputs(SimOptions::Usage(), stdout);
         return 0;
     }
+    if (options.showVersion) {
+        std::printf("k5830-sim %s\n", K5830_VERSION);
+        return 0;
+    }
     MessageLog log;
     if (!options.logPath.empty() && !log.Open(options.logPath)) {
         std::fprintf(stderr, "k5830-sim: cannot open log %s\n", options.logPath.c_str());
@@ -47,6 +52,11 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    // Bulk replies and downloads take megabytes each: memory they free stays
+    // with the process for the next one, instead of going back to the system
+    // and being faulted in and cleared again.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     InstrumentModel model(options);
     SimServer server(&model, options.logPath.empty() ? nullptr : &log);
     if (!server.Listen(options.port, &error)) {

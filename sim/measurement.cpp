@@ -36,13 +36,6 @@ void Measurement::FillFifo(size_t count) {
     }
 }
 
-std::vector<double> Measurement::TakeFifo(size_t count) {
-    count = std::min(count, fifo_.size());
-    std::vector<double> taken(fifo_.begin(), fifo_.begin() + static_cast<long>(count));
-    fifo_.erase(fifo_.begin(), fifo_.begin() + static_cast<long>(count));
-    return taken;
-}
-
 // Immediate and timer triggers come on a schedule; the others wait for an event.
 bool Measurement::Paced() const {
     return triggerSource == "IMM" || (triggerSource == "TIM" && armed_);

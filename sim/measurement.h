@@ -3,6 +3,7 @@
 // the instrument does before every command and on a regular tick.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -53,8 +54,17 @@ public:
     double Cvt(int element) const { return cvt_[static_cast<size_t>(element)]; }
     void ResetCvt();
     size_t FifoCount() const { return fifo_.size(); }
-    // Takes up to count readings from the FIFO, oldest first.
-    std::vector<double> TakeFifo(size_t count);
+    // Takes up to count readings from the FIFO, oldest first, handing each
+    // to each(double) where it stays (no copy of them is made); returns how
+    // many were taken.
+    template <typename Each>
+    size_t TakeFifo(size_t count, Each each) {
+        count = std::min(count, fifo_.size());
+        const auto end = fifo_.begin() + static_cast<long>(count);
+        for (auto it = fifo_.begin(); it != end; ++it) each(*it);
+        fifo_.erase(fifo_.begin(), end);
+        return count;
+    }
     void ResetFifo();
     // Adds count readings as further scans would (a test aid; the CVT is left alone).
     void FillFifo(size_t count);

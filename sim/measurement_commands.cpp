@@ -1,7 +1,10 @@
 // The trigger and arm system, scan lists, data format, the current value
 // table and the FIFO.
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "channel_list.h"
 #include "command_sets.h"
@@ -37,26 +40,51 @@ size_t ReadingsBytes(M& m, size_t count) {
     return ieee_block::Header(count * sizeof(double)).size() + count * sizeof(double);
 }
 
-std::string FormatReadings(M& m, const std::vector<double>& values) {
-    std::string text;
-    if (m.dataFormat != "ASC") {
-        ieee_block::AppendReals(values.data(), values.size(), &text);
-        return text;
+// Writes readings in the data format one by one straight onto the end of a
+// reply, so that a long FIFO reply is built once, in its final place. Room
+// is kept for the newline the reply goes out with.
+class ReadingsReply {
+public:
+    ReadingsReply(M& m, size_t count, std::string* out) : real_(m.dataFormat != "ASC"), out_(out) {
+        out->reserve(out->size() + ReadingsBytes(m, count) + 1);
+        if (real_) *out += ieee_block::Header(count * sizeof(double));
     }
-    char number[32];
-    for (size_t i = 0; i < values.size(); ++i) {
-        std::snprintf(number, sizeof number, "%s%.6E", i ? "," : "", values[i]);
-        text += number;
+    ~ReadingsReply() { out_->append(chunk_, used_); }
+    ReadingsReply(const ReadingsReply&) = delete;
+    ReadingsReply& operator=(const ReadingsReply&) = delete;
+
+    void Add(double value) {
+        if (used_ + kAsciiReading + 1 > sizeof chunk_) {
+            out_->append(chunk_, used_);
+            used_ = 0;
+        }
+        if (real_) {
+            uint64_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            for (int shift = 56; shift >= 0; shift -= 8)
+                chunk_[used_++] = static_cast<char>(bits >> shift);
+        } else {
+            used_ += static_cast<size_t>(std::snprintf(chunk_ + used_, sizeof chunk_ - used_,
+                                                       "%s%.6E", first_ ? "" : ",", value));
+        }
+        first_ = false;
     }
-    return text;
-}
+
+private:
+    bool real_;
+    bool first_ = true;
+    std::string* out_;
+    char chunk_[4096];
+    size_t used_ = 0;
+};
 
 // Up to count readings from the FIFO; none are taken when they would not fit
 // in the reply.
 void ReplyFifo(M& m, ScpiCall& c, size_t count) {
     count = std::min(count, m.measurement.FifoCount());
-    if (m.ReplyFits(c, ReadingsBytes(m, count)))
-        c.reply = FormatReadings(m, m.measurement.TakeFifo(count));
+    if (!m.ReplyFits(c, ReadingsBytes(m, count))) return;
+    ReadingsReply reply(m, count, &c.reply);
+    m.measurement.TakeFifo(count, [&reply](double value) { reply.Add(value); });
 }
 
 const std::vector<std::string> kListNames = {"LIST1", "LIST2", "LIST3", "LIST4", "LISTL"};
@@ -246,9 +274,8 @@ void AddMeasurementCommands(CommandTable& t) {
                     "elements 0 to 511 expected", &elements) ||
             !m.ReplyFits(c, ReadingsBytes(m, elements.size())))
             return;
-        std::vector<double> values;
-        for (int e : elements) values.push_back(m.measurement.Cvt(e));
-        c.reply = FormatReadings(m, values);
+        ReadingsReply reply(m, elements.size(), &c.reply);
+        for (int e : elements) reply.Add(m.measurement.Cvt(e));
     });
     t.Add(
         "[SENSe:]DATA:CVT:RESet",

@@ -1,6 +1,7 @@
 #include "scpi_lexer.h"
 
 #include <cctype>
+#include <utility>
 
 #include "mnemonic.h"
 
@@ -51,20 +52,20 @@ bool SplitTopLevel(const std::string& text, char separator, std::vector<std::str
         if (c == '(') ++depth;
         if (c == ')') --depth;
         if (c == separator && (separator == ';' || depth == 0)) {
-            parts->push_back(current);
+            parts->push_back(std::move(current));
             current.clear();
             continue;
         }
         current += c;
     }
     if (quote) return false;
-    parts->push_back(current);
+    parts->push_back(std::move(current));
     return true;
 }
 
 }  // namespace
 
-std::string TrimParameter(const std::string& text) {
+std::string TrimParameter(std::string text) {
     size_t begin = 0;
     while (begin < text.size() && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
     size_t block = 0;
@@ -72,7 +73,12 @@ std::string TrimParameter(const std::string& text) {
         // a block's bytes are data: only blanks after the block go
         size_t end = begin + block;
         while (end < text.size() && std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-        if (end == text.size()) return text.substr(begin, block);
+        if (end == text.size()) {
+            // In place: a block may be megabytes.
+            text.resize(begin + block);
+            text.erase(0, begin);
+            return text;
+        }
     }
     return Trim(text.substr(begin));
 }
@@ -119,7 +125,7 @@ bool ParseUnit(const std::string& raw, ProgramUnit* unit) {
     if (unit->common && unit->keywords.size() != 1) return false;
     if (!unit->parameterText.empty()) {
         if (!SplitTopLevel(unit->parameterText, ',', &unit->parameters)) return false;
-        for (auto& p : unit->parameters) p = TrimParameter(p);
+        for (auto& p : unit->parameters) p = TrimParameter(std::move(p));
     }
     return true;
 }
@@ -141,11 +147,17 @@ bool Unquote(const std::string& parameter, std::string* content) {
 }
 
 bool BlockBytes(const std::string& parameter, std::string* bytes) {
+    std::string block = parameter;
+    if (!TakeBlockBytes(&block)) return false;
+    *bytes = std::move(block);
+    return true;
+}
+
+bool TakeBlockBytes(std::string* parameter) {
     size_t length = 0;
-    if (!BlockLength(parameter, 0, &length) || length == 0 || length != parameter.size())
+    if (!BlockLength(*parameter, 0, &length) || length == 0 || length != parameter->size())
         return false;
-    size_t width = static_cast<size_t>(parameter[1] - '0');
-    *bytes = parameter.substr(2 + width);
+    parameter->erase(0, 2 + static_cast<size_t>((*parameter)[1] - '0'));
     return true;
 }
 

@@ -25,10 +25,13 @@ bool ParseUnit(const std::string& text, ProgramUnit* unit);
 bool Unquote(const std::string& parameter, std::string* content);
 // A definite-length block parameter's bytes.
 bool BlockBytes(const std::string& parameter, std::string* bytes);
+// The same in place: the block's header goes, its bytes stay (no copy of
+// them); false, and the parameter left alone, when it is no block.
+bool TakeBlockBytes(std::string* parameter);
 // Length of the block that starts at text[pos] ('#'), or 0 when there is
 // none there; false when the header is malformed.
 bool BlockLength(const std::string& text, size_t pos, size_t* length);
 // Removes surrounding blanks, leaving the bytes of a block parameter alone.
-std::string TrimParameter(const std::string& text);
+std::string TrimParameter(std::string text);
 
 }  // namespace scpi_lexer

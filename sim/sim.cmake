@@ -36,6 +36,8 @@ target_sources(k5830-sim PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp
 )
 target_link_libraries(k5830-sim PRIVATE k5830_sim_server)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/main.cpp PROPERTIES
+  COMPILE_DEFINITIONS K5830_VERSION="${PROJECT_VERSION}")
 
 # VXI-11: the RPC record and message layer (pure, for the fuzzer too) and the
 # servers on it, which use the XDR routines rpcgen makes from visa/vxi11.

@@ -25,6 +25,7 @@ const char* SimOptions::Usage() {
            "                 [--idn TEXT]\n"
            "                 [--vxi11] [--vxi11-port N] [--portmapper-port N]\n"
            "                 [--scp POSITION=TEXT]...\n"
+           "       k5830-sim --help | --version\n"
            "A simulated K5830 answering SCPI on 127.0.0.1:N (--port 0 picks a free port).\n"
            "--vxi11 serves VXI-11 too (core channel on --vxi11-port, 0: a free one), known\n"
            "to the system's rpcbind or to its own portmapper on 127.0.0.1:111, or on\n"
@@ -48,6 +49,8 @@ bool SimOptions::Parse(int argc, char** argv, SimOptions* o, std::string* error,
         };
         if (name == "--help" || name == "-h") {
             *help = true;
+        } else if (name == "--version") {
+            o->showVersion = true;
         } else if (name == "--silent") {
             o->silent = true;
         } else if (name == "--vxi11") {

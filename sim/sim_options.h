@@ -32,6 +32,7 @@ struct SimOptions {
     // system's rpcbind when one answers, else answer on 111 itself.
     static constexpr int kRpcbindOr111 = -1;
     int portmapperPort = kRpcbindOr111;
+    bool showVersion = false;  // --version: say the version and stop
     std::string identity = "MARROWAY-KELTIC,K5830,SIM5830,A.01.02";
     // "SYST:CTYP?" text per plug-on position; "EMPTY" for an empty one.
     std::array<std::string, 8> scpTypes = {

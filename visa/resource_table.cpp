@@ -11,6 +11,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "resource_table_file.h"
+
 namespace {
 
 std::string Lower(const std::string& text) {
@@ -136,12 +138,12 @@ ResourceTable ResourceTable::FromFile(const std::string& path, std::vector<std::
 }
 
 ResourceTable ResourceTable::FromEnvironment() {
-    const char* path = std::getenv("K5830_VISA_RESOURCES");
-    if (!path || !*path) return {};
+    const std::string path = ResourceTableFile();
+    if (path.empty()) return {};
     std::vector<std::string> errors;
     ResourceTable table = FromFile(path, &errors);
     for (const auto& e : errors)
-        std::fprintf(stderr, "libvisa: resource table %s: %s\n", path, e.c_str());
+        std::fprintf(stderr, "libvisa: resource table %s: %s\n", path.c_str(), e.c_str());
     return table;
 }
 

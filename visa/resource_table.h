@@ -1,5 +1,5 @@
 // The table of instruments our VISA library knows: one row per resource, read
-// from the text file named by K5830_VISA_RESOURCES.
+// from a text file (resource_table_file.h says which).
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,8 @@ struct ResourceRow {
 
 class ResourceTable {
 public:
-    // Reads the file named by K5830_VISA_RESOURCES; an unset variable gives an
-    // empty table. Rows that cannot be read are reported on stderr and skipped.
+    // Reads the table file ResourceTableFile finds; none gives an empty
+    // table. Rows that cannot be read are reported on stderr and skipped.
     static ResourceTable FromEnvironment();
     // Reads a table file: a regular file of at most kMaxFileBytes, else an
     // empty table and the reason in errors (as do its bad rows, see Parse).

@@ -10,6 +10,7 @@ add_library(visa_resources STATIC)
 target_sources(visa_resources PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/resource_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resource_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resource_table_file.cpp
 )
 target_include_directories(visa_resources PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(visa_resources PUBLIC visa_api)
@@ -27,9 +28,11 @@ target_sources(visa PRIVATE
 set_target_properties(visa PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_link_libraries(visa PRIVATE visa_resources Threads::Threads)
 
-# The rule that picks the VISA library, shared by the driver and the program.
+# The rule that picks the VISA library, shared by the driver and the program,
+# and the linker cache it consults.
 add_library(visa_choice STATIC)
 target_sources(visa_choice PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/linker_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/visa_choice.cpp
 )
 target_include_directories(visa_choice PUBLIC ${CMAKE_CURRENT_LIST_DIR})

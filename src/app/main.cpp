@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/command_line_info.h"
 #include "app/sfp_app.h"
 
 namespace {
@@ -21,6 +22,10 @@ bool DisplayAvailable() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto info = CommandLineInfo(argc, argv)) {
+        std::fputs(info->c_str(), stdout);
+        return 0;
+    }
     if (!DisplayAvailable()) {
         std::fprintf(stderr,
                      "k5830-sfp: no display (DISPLAY is not set); run it on a desktop, "

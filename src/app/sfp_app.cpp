@@ -12,6 +12,7 @@
 #include "app/normal_cursor_scope.h"
 #include "app/panel.h"
 #include "app/panel_table.h"
+#include "app/program_icon.h"
 #include "app/select_instr_dlg.h"
 #include "common/accessible_check_button.h"
 #include "instrument/discovery.h"
@@ -46,6 +47,9 @@ CSfpApp::CSfpApp(int& argc, char** argv)
     // The program ends through its own exit sequence, not when a message box
     // shown before the main window closes.
     setQuitOnLastWindowClosed(false);
+    // The window system matches the windows with the desktop entry by its name.
+    setDesktopFileName(kDesktopFileName);
+    setWindowIcon(ProgramIcon());
     // The toolkit takes the desktop's locale; numbers in instrument texts and
     // in the driver library always use a decimal point.
     std::setlocale(LC_NUMERIC, "C");

@@ -9,4 +9,5 @@ target_link_libraries(k5830_core PUBLIC kvd5830_api PRIVATE visa_api)
 target_sources(k5830_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/library_choice.cpp
 )
-target_link_libraries(k5830_core PRIVATE visa_choice)
+# Public: the VISA search (library_choice.h) names the linker cache it reads.
+target_link_libraries(k5830_core PUBLIC visa_choice)

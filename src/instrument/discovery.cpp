@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 
 #include "instrument/drv_instr_obj.h"
 #include "instrument/emul_instr_obj.h"
@@ -56,17 +57,17 @@ struct VisaCalls {
     ViWriteFn write = nullptr;
     ViReadFn read = nullptr;
 
+    // Stops at the first call missing, which is named on standard error.
     bool Bind(const SharedLibrary& library) {
-        openDefaultRM = library.Function<ViOpenDefaultRMFn>("viOpenDefaultRM");
-        findRsrc = library.Function<ViFindRsrcFn>("viFindRsrc");
-        findNext = library.Function<ViFindNextFn>("viFindNext");
-        open = library.Function<ViOpenFn>("viOpen");
-        close = library.Function<ViCloseFn>("viClose");
-        getAttribute = library.Function<ViGetAttributeFn>("viGetAttribute");
-        write = library.Function<ViWriteFn>("viWrite");
-        read = library.Function<ViReadFn>("viRead");
-        return openDefaultRM && findRsrc && findNext && open && close && getAttribute && write &&
-               read;
+        auto one = [&library](auto* call, const char* name) {
+            *call = reinterpret_cast<std::remove_pointer_t<decltype(call)>>(
+                RequiredFunction(library, "VISA", name));
+            return *call != nullptr;
+        };
+        return one(&openDefaultRM, "viOpenDefaultRM") && one(&findRsrc, "viFindRsrc") &&
+               one(&findNext, "viFindNext") && one(&open, "viOpen") && one(&close, "viClose") &&
+               one(&getAttribute, "viGetAttribute") && one(&write, "viWrite") &&
+               one(&read, "viRead");
     }
 
     // A 16-bit attribute. The value lands in a zeroed 8-byte buffer, so a
@@ -184,9 +185,11 @@ void RecordChoice(ConnectionTarget& target, const VisaCalls& visa, ViSession man
 // driver refuses or lacks its opening functions.
 ConnectOutcome OpenDriverSession(ConnectionTarget& target, SharedLibrary driver,
                                  const std::string& resource, bool resetOnOpen) {
-    auto init = driver.Function<Kvd5830InitFn>("kvd5830_init");
-    auto timeOut = driver.Function<Kvd5830TimeOutFn>("kvd5830_timeOut");
-    auto errorQueryDetect = driver.Function<Kvd5830ErrorQueryDetectFn>("kvd5830_errorQueryDetect");
+    auto init = reinterpret_cast<Kvd5830InitFn>(RequiredFunction(driver, "driver", "kvd5830_init"));
+    auto timeOut =
+        reinterpret_cast<Kvd5830TimeOutFn>(RequiredFunction(driver, "driver", "kvd5830_timeOut"));
+    auto errorQueryDetect = reinterpret_cast<Kvd5830ErrorQueryDetectFn>(
+        RequiredFunction(driver, "driver", "kvd5830_errorQueryDetect"));
     // Without them no session can be opened safely: run emulated.
     if (!init || !timeOut || !errorQueryDetect) {
         UseEmulation(target);
@@ -287,7 +290,7 @@ ConnectOutcome ConnectInstrument(ConnectionTarget& target, const std::string& li
     SharedLibrary visaLibrary;
     if (!LoadVisaLibrary(visaLibrary)) return Emulate(target, kMsgNoVisa);
     SharedLibrary driver;
-    if (!driver.Load(DriverLibraryFile())) return Emulate(target, kMsgNoDriver);
+    if (!LoadDriverLibrary(driver)) return Emulate(target, kMsgNoDriver);
     VisaCalls visa;
     // A library without the calls the search needs is no usable VISA.
     if (!visa.Bind(visaLibrary)) return Emulate(target, kMsgNoVisa);

@@ -12,6 +12,7 @@
 
 #include "common/numeric_locale.h"
 #include "common/text_utils.h"
+#include "instrument/library_choice.h"
 #include "instrument/text_results.h"
 
 namespace {
@@ -20,9 +21,10 @@ namespace {
 constexpr int kErrorQuerySize = 512;
 constexpr int kMessageSize = 256;
 
+// A missing function is named on standard error and ends construction.
 template <typename Fn>
 Fn Bind(const SharedLibrary& library, const char* name) {
-    Fn fn = library.Function<Fn>(name);
+    Fn fn = reinterpret_cast<Fn>(RequiredFunction(library, "driver", name));
     if (!fn) throw InstrFailure{};
     return fn;
 }

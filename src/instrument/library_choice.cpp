@@ -28,15 +28,37 @@ std::string DriverLibraryFile() {
     return access(own.c_str(), F_OK) == 0 ? own : kDriverLibraryName;
 }
 
-bool LoadVisaLibrary(SharedLibrary& library) {
-    const std::string folder = PrivateLibraryFolder();
-    for (const VisaCandidate& candidate : VisaLibraryCandidates(folder)) {
-        if (!library.Load(candidate.file)) continue;
-        // The operator sees which VISA carries the search (and the driver's calls).
-        const std::string file = library.File();
-        std::fprintf(stderr, "k5830-sfp: VISA library %s (%s)\n", file.c_str(),
-                     VisaOrigin(candidate, file, folder));
-        return true;
-    }
+bool LoadVisaLibrary(SharedLibrary& library, const VisaSearch& search) {
+    const std::vector<VisaCandidate> candidates =
+        VisaLibraryCandidates(search.privateFolder, ReadLinkerCache(search.linkerCache));
+    const VisaCandidate* loaded = LoadFirstVisa(
+        candidates,
+        [&library](const std::string& file, std::string* reason) {
+            if (library.Load(file)) return true;
+            *reason = library.Error();
+            return false;
+        },
+        [](const std::string& line) { std::fprintf(stderr, "k5830-sfp: %s\n", line.c_str()); });
+    if (!loaded) return false;
+    // The operator sees which VISA carries the search (and the driver's calls).
+    const std::string file = library.File();
+    std::fprintf(stderr, "k5830-sfp: VISA library %s (%s)\n", file.c_str(),
+                 VisaOrigin(*loaded, file, search.privateFolder));
+    return true;
+}
+
+bool LoadDriverLibrary(SharedLibrary& library) {
+    const std::string file = DriverLibraryFile();
+    if (library.Load(file)) return true;
+    std::fprintf(stderr, "k5830-sfp: cannot load driver library %s: %s\n", file.c_str(),
+                 library.Error().c_str());
     return false;
+}
+
+void* RequiredFunction(const SharedLibrary& library, const char* kind, const char* name) {
+    void* function = library.Symbol(name);
+    if (!function)
+        std::fprintf(stderr, "k5830-sfp: %s library %s lacks %s\n", kind, library.File().c_str(),
+                     name);
+    return function;
 }

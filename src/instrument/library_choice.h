@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "linker_cache.h"
 #include "platform/shared_library.h"
 
 // The private library folder of the program running.
@@ -17,6 +18,22 @@ std::string PrivateLibraryFolder();
 // stands between (a sanitizer's) does not apply.
 std::string DriverLibraryFile();
 
-// Loads the chosen VISA library into library and names it on standard error;
-// false when none loads.
-bool LoadVisaLibrary(SharedLibrary& library);
+// Where the VISA library is looked for: the private folder that holds ours
+// and the linker cache that lists the system's.
+struct VisaSearch {
+    std::string privateFolder = PrivateLibraryFolder();
+    std::string linkerCache = kSystemLinkerCache;
+};
+
+// Loads the chosen VISA library into library and names it on standard error,
+// as it does each library that failed to load before it; false when none
+// loads.
+bool LoadVisaLibrary(SharedLibrary& library, const VisaSearch& search = {});
+
+// Loads the driver library (DriverLibraryFile); a failure is said on
+// standard error with the loader's reason.
+bool LoadDriverLibrary(SharedLibrary& library);
+
+// Looks up a function the program needs in library ("driver" or "VISA" says
+// which); a missing one is named on standard error.
+void* RequiredFunction(const SharedLibrary& library, const char* kind, const char* name);

@@ -38,6 +38,7 @@ endfunction()
 k5830_add_test(app_discovery_test LIBS k5830_test_kit)
 target_sources(app_discovery_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/discovery_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/visa_choice_test.cpp
 )
 k5830_use_startup_libraries(app_discovery_test)
 target_compile_definitions(app_discovery_test PRIVATE
@@ -53,7 +54,9 @@ target_sources(app_shell_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/main_wnd_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialogs_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panel_dlg_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_icon_test.cpp
 )
+target_compile_definitions(app_shell_test PRIVATE K5830_DESKTOP_ID="${K5830_DESKTOP_ID}")
 
 k5830_add_test(app_display_controls_test LIBS k5830_ui)
 target_sources(app_display_controls_test PRIVATE

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ const char* const kPrefix = "MARROWAY-KELTIC,K5830";
 constexpr uint16_t kGpib = 1, kVxi = 2, kGpibVxi = 3, kTcpip = 6;
 constexpr int32_t kOpenWarning = 0x3FFF007D;  // a success code with a warning
 constexpr int32_t kFail = static_cast<int32_t>(0xBFFF0011u);
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
 // Opens the fixture library a second time to reach its control functions;
 // dlopen hands back the copy the program loads.
@@ -317,10 +325,29 @@ TEST_F(DiscoveryTest, VisaAbsentNeverLoadsTheDriver) {
     setenv("K5830_VISA_LIBRARY", "/nonexistent/libvisa.so", 1);
     setenv("K5830_DRIVER_LIBRARY", REC_DRIVER_PARTIAL_PATH, 1);
     ASSERT_EQ(dlopen(REC_DRIVER_PARTIAL_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
+    testing::internal::CaptureStderr();
     const Outcome o = Connect("");
+    EXPECT_EQ(
+        Lines(testing::internal::GetCapturedStderr()),
+        std::vector<std::string>{"k5830-sfp: cannot load VISA library /nonexistent/libvisa.so: "
+                                 "/nonexistent/libvisa.so: cannot open shared object file: "
+                                 "No such file or directory"});
     EXPECT_EQ(o.result, ConnectOutcome::Emulated);
     EXPECT_EQ(o.messages, std::vector<std::string>{kNoVisa});
     EXPECT_EQ(dlopen(REC_DRIVER_PARTIAL_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+TEST_F(DiscoveryTest, ALibraryWithoutTheVisaCallsIsNamedWithTheFirstItLacks) {
+    setenv("K5830_VISA_LIBRARY", REC_DRIVER_PATH, 1);
+    testing::internal::CaptureStderr();
+    const Outcome o = Connect("");
+    const std::string visa = REC_DRIVER_PATH;
+    EXPECT_EQ(Lines(testing::internal::GetCapturedStderr()),
+              (std::vector<std::string>{
+                  "k5830-sfp: VISA library " + visa + " (named by K5830_VISA_LIBRARY)",
+                  "k5830-sfp: VISA library " + visa + " lacks viOpenDefaultRM"}));
+    EXPECT_EQ(o.result, ConnectOutcome::Emulated);
+    EXPECT_EQ(o.messages, std::vector<std::string>{kNoVisa});
 }
 
 TEST_F(DiscoveryTest, QuietAndLoudFallbacks) {
@@ -332,31 +359,52 @@ TEST_F(DiscoveryTest, QuietAndLoudFallbacks) {
         const char* initStatus;  // scripted init status; null: success
         std::vector<std::string> messages;
         ConnectOutcome result;
+        std::vector<std::string> said;  // on standard error after the VISA library's line
     };
+    const std::string noDriver = "/nonexistent/libkvd5830_32.so";
     const std::vector<Case> cases = {
         {"no driver library",
-         "/nonexistent/libkvd5830_32.so",
+         noDriver.c_str(),
          0,
          0,
          nullptr,
          {kNoDriver},
-         ConnectOutcome::Emulated},
-        {"no resource manager", REC_DRIVER_PATH, kFail, 0, nullptr, {}, ConnectOutcome::Emulated},
+         ConnectOutcome::Emulated,
+         {"k5830-sfp: cannot load driver library " + noDriver + ": " + noDriver +
+          ": cannot open shared object file: No such file or directory"}},
+        {"no resource manager",
+         REC_DRIVER_PATH,
+         kFail,
+         0,
+         nullptr,
+         {},
+         ConnectOutcome::Emulated,
+         {}},
         {"selection cancelled",
          REC_DRIVER_PATH,
          0,
          std::nullopt,
          nullptr,
          {},
-         ConnectOutcome::Emulated},
-        {"driver refuses the session", REC_DRIVER_PATH, 0, 0, "init", {}, ConnectOutcome::Emulated},
+         ConnectOutcome::Emulated,
+         {}},
+        {"driver refuses the session",
+         REC_DRIVER_PATH,
+         0,
+         0,
+         "init",
+         {},
+         ConnectOutcome::Emulated,
+         {}},
         {"driver lacks a function",
          REC_DRIVER_PARTIAL_PATH,
          0,
          0,
          nullptr,
          {kCorrupt},
-         ConnectOutcome::Fatal},
+         ConnectOutcome::Fatal,
+         {std::string("k5830-sfp: driver library ") + REC_DRIVER_PARTIAL_PATH +
+          " lacks kvd5830_revision_query"}},
     };
     // Kept loaded, so that its count covers every case.
     Library initOnly{INIT_ONLY_DRIVER_PATH};
@@ -372,7 +420,14 @@ TEST_F(DiscoveryTest, QuietAndLoudFallbacks) {
         Add({"VXI0::32::INSTR", kVxi});
         if (c.initStatus)
             driver.Get<RecScriptReplyFn>("rec_script_reply")("init VXI0::24::INSTR 0 0", "", kFail);
+        testing::internal::CaptureStderr();
         const Outcome o = Connect("", c.choice);
+        std::vector<std::string> said = Lines(testing::internal::GetCapturedStderr());
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said.front(), std::string("k5830-sfp: VISA library ") + SCRIPTED_VISA_PATH +
+                                    " (named by K5830_VISA_LIBRARY)");
+        said.erase(said.begin());
+        EXPECT_EQ(said, c.said);
         EXPECT_EQ(o.result, c.result);
         EXPECT_EQ(o.messages, c.messages);
         if (c.result == ConnectOutcome::Emulated) {

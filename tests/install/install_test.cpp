@@ -1,13 +1,8 @@
 // The installation: cmake --install of this build into a temporary prefix,
 // then the installed program started offscreen, with no library named in
 // the environment, against the installed simulator.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QString>
 #include <QUrl>
@@ -21,28 +16,12 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "platform/help_viewer.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-Lines ReadLines(const std::string& path) {
-    std::ifstream file(path);
-    Lines lines;
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
-    return lines;
-}
 
 // Waits until done() holds; false after the time.
 template <typename Done>
@@ -54,59 +33,6 @@ bool WaitFor(Done done, int timeoutMs = 30000) {
     }
     return true;
 }
-
-// A child process with its output in files; ended with SIGTERM when the
-// object goes. Its environment is ours without any K5830_ variable, plus
-// extra.
-class Child {
-public:
-    Child(const Lines& argv, const Lines& extra, const std::string& output) {
-        Lines environment;
-        for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "K5830_", 6) != 0) environment.push_back(*e);
-        environment.insert(environment.end(), extra.begin(), extra.end());
-        std::vector<char*> args, env;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
-        args.push_back(nullptr);
-        env.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, (output + ".out").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (output + ".err").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() { Stop(); }
-    bool Started() const { return pid_ > 0; }
-    bool Running() {
-        if (pid_ <= 0) return false;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == 0) return true;
-        pid_ = -1;
-        return false;
-    }
-    void Stop() {
-        if (!Running()) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-    // Runs to its end; the exit code, or -1.
-    int Wait() {
-        int status = 0;
-        if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
 
 class InstallTest : public ::testing::Test {
 protected:
@@ -153,6 +79,18 @@ protected:
             root_ + "/program");
     }
 
+    // The installed program as the desktop menu starts it: no variable of
+    // ours, the resource table in the operator's configuration folder.
+    std::unique_ptr<Child> StartFromTheMenu() {
+        const std::string home = root_ + "/home";
+        fs::create_directories(home + "/.config/k5830-sfp");
+        fs::copy_file(root_ + "/resources.txt", home + "/.config/k5830-sfp/visa-resources",
+                      fs::copy_options::overwrite_existing);
+        return std::make_unique<Child>(Lines{prefix_ + "/bin/k5830-sfp"},
+                                       Lines{"QT_QPA_PLATFORM=offscreen", "HOME=" + home},
+                                       root_ + "/program", Lines{"HOME", "XDG_CONFIG_HOME"});
+    }
+
     // Skips when a vendor's VISA on this machine carries the search: our
     // resource table means nothing to it.
     bool VendorVisa() {
@@ -176,13 +114,18 @@ TEST_F(InstallTest, PutsEachFileInItsPlace) {
         "bin/k5830-sim",
         "lib/k5830-sfp/libkvd5830_32.so",
         "lib/k5830-sfp/visa/libvisa.so",
-        "share/applications/k5830-sfp.desktop",
+        "share/applications/" K5830_DESKTOP_ID ".desktop",
+        "share/metainfo/" K5830_DESKTOP_ID ".metainfo.xml",
         "share/icons/hicolor/scalable/apps/k5830-sfp.svg",
         "share/icons/hicolor/16x16/apps/k5830-sfp.png",
         "share/icons/hicolor/48x48/apps/k5830-sfp.png",
         "share/icons/hicolor/256x256/apps/k5830-sfp.png",
-        "share/man/man1/k5830-sfp.1",
-        "share/man/man1/k5830-sim.1",
+        "share/man/man1/k5830-sfp.1.gz",
+        "share/man/man1/k5830-sim.1.gz",
+        "share/doc/k5830-sfp/copyright",
+        "share/doc/k5830-sfp/changelog.gz",
+        "share/doc/k5830-sim/copyright",
+        "share/doc/k5830-sim/changelog.gz",
         "share/k5830-sfp/help/contents.html",
         "share/k5830-sfp/help/scpi_trace.html",
     };
@@ -194,12 +137,38 @@ TEST_F(InstallTest, PutsEachFileInItsPlace) {
 }
 
 TEST_F(InstallTest, DesktopEntryPassesValidation) {
-    Child validate(
-        {"/usr/bin/desktop-file-validate", prefix_ + "/share/applications/k5830-sfp.desktop"}, {},
-        root_ + "/validate");
+    Child validate({"/usr/bin/desktop-file-validate",
+                    prefix_ + "/share/applications/" K5830_DESKTOP_ID ".desktop"},
+                   {}, root_ + "/validate");
     ASSERT_TRUE(validate.Started()) << "desktop-file-validate is missing (scripts/install-deps)";
     EXPECT_EQ(validate.Wait(), 0);
     EXPECT_EQ(ReadFile(root_ + "/validate.out") + ReadFile(root_ + "/validate.err"), "");
+}
+
+TEST_F(InstallTest, MetainfoPassesValidationAndNamesTheDesktopEntry) {
+    const std::string metainfo = prefix_ + "/share/metainfo/" K5830_DESKTOP_ID ".metainfo.xml";
+    std::string out;
+    EXPECT_EQ(RunToEnd({"/usr/bin/appstreamcli", "validate", "--no-net", "--pedantic", metainfo},
+                       root_ + "/appstream", &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("Validation was successful"), std::string::npos) << out;
+    const std::string text = ReadFile(metainfo);
+    EXPECT_NE(text.find("<id>" K5830_DESKTOP_ID "</id>"), std::string::npos);
+    EXPECT_NE(
+        text.find("<launchable type=\"desktop-id\">" K5830_DESKTOP_ID ".desktop</launchable>"),
+        std::string::npos);
+}
+
+TEST_F(InstallTest, ProgramStartedFromTheMenuFindsTheOperatorsResourceTable) {
+    StartSim();
+    auto program = StartFromTheMenu();
+    ASSERT_TRUE(program->Started());
+    ASSERT_TRUE(WaitFor([&] { return Received("STAT:OPER:COND?") || !program->Running(); }))
+        << ReadFile(root_ + "/program.err");
+    if (VendorVisa()) GTEST_SKIP() << "a vendor VISA is installed";
+    EXPECT_TRUE(program->Running()) << ReadFile(root_ + "/program.err");
+    EXPECT_TRUE(Received("STAT:OPER:COND?")) << "the program runs live";
 }
 
 TEST_F(InstallTest, HelpIsReadFromTheInstalledPages) {

@@ -512,17 +512,26 @@ TEST(SimFraming, ADeviceClearLineEndsAnUnfinishedBlock) {
         {"*CLS\nALG:DEF 'A',#3010ab\n&DCL 9\n", {"*CLS", "&DCL 9"}},           // cut however short
         {"ALG:DEF 'A',#211ab\n&DCX 9cd\n", {"ALG:DEF 'A',#211ab\n&DCX 9cd"}},  // no clear
         {"ALG:DEF 'A',#6100000ab\n&DC", {}},                                   // not yet known
+        // an '&' that follows no newline, or no clear line after one, is data
+        {"ALG:DEF 'A',#6100000a&DCL 1&\n&DC\n\n&&DCL\n&DCL 2\n", {"&DCL 2"}},
+        {"&DCL 3\nALG:DEF 'A',#17\n&DC&D\n\n&DCL 4\n",
+         {"&DCL 3", "ALG:DEF 'A',#17\n&DC&D\n", "&DCL 4"}},
     };
+    // Whole, and in drops that end anywhere in a clear line.
     for (const auto& c : cases) {
-        LineFramer framer(256 << 10);
-        framer.Append(c.input.data(), c.input.size());
-        std::vector<std::string> got;
-        std::string message;
-        for (R kind; (kind = framer.Next(&message)) != R::kNone;) {
-            EXPECT_EQ(kind, R::kMessage) << c.input;
-            got.push_back(message);
+        for (size_t drop : {c.input.size(), size_t{1}, size_t{3}}) {
+            LineFramer framer(256 << 10);
+            std::vector<std::string> got;
+            std::string message;
+            for (size_t at = 0; at < c.input.size(); at += drop) {
+                framer.Append(c.input.data() + at, std::min(drop, c.input.size() - at));
+                for (R kind; (kind = framer.Next(&message)) != R::kNone;) {
+                    EXPECT_EQ(kind, R::kMessage) << c.input;
+                    got.push_back(message);
+                }
+            }
+            EXPECT_EQ(got, c.messages) << c.input << " in drops of " << drop;
         }
-        EXPECT_EQ(got, c.messages) << c.input;
     }
 }
 
@@ -546,6 +555,56 @@ TEST(SimCalibration, TareTakesItsTimeAndAnswersItsResult) {
         EXPECT_EQ(tare.busyMs, k.tareMs);
         EXPECT_EQ(model.Execute("CAL:TARE?", now).response, std::to_string(k.tareResult));
         EXPECT_EQ(model.Execute("INP:THR:LEV? (@105)", now).response, "0");
+        EXPECT_EQ(model.Execute("SYST:ERR?", now).response, "0,\"No error\"");
+    }
+}
+
+namespace {
+
+// The FIFO reply as the readings' plain encoding gives it: the whole block of
+// big-endian reals, or the readings as text joined by commas.
+std::string ExpectedFifoReply(size_t count, bool real) {
+    std::vector<double> values;
+    for (size_t i = 0; i < count; ++i)
+        values.push_back(Measurement::Reading(100 + static_cast<int>(i % 64), i / 64 + 1));
+    std::string text;
+    if (real) {
+        ieee_block::AppendReals(values.data(), values.size(), &text);
+        return text;
+    }
+    char number[32];
+    for (size_t i = 0; i < values.size(); ++i) {
+        std::snprintf(number, sizeof number, "%s%.6E", i ? "," : "", values[i]);
+        text += number;
+    }
+    return text;
+}
+
+}  // namespace
+
+// The reply is written reading by reading in pieces: every size, those at
+// and around a piece's end included, gives the same bytes, alone and beside
+// another reply in one message.
+TEST(SimFifo, RepliesOfEverySizeHoldTheReadingsEncodedWhole) {
+    SimOptions options;
+    options.fifoCapacity = 20000;
+    InstrumentModel model(options);
+    const auto now = InstrumentModel::Clock::now();
+    for (bool real : {true, false}) {
+        for (size_t count : {0, 1, 2, 63, 64, 300, 315, 316, 511, 512, 513, 1024, 1025, 12345}) {
+            SCOPED_TRACE(testing::Message() << (real ? "REAL " : "ASC ") << count);
+            model.Execute(std::string("*RST;FORM ") + (real ? "REAL" : "ASC"), now);
+            if (count) model.Execute("SIM:FIFO:FILL " + std::to_string(count), now);
+            MessageResult all = model.Execute("SENS:DATA:FIFO:ALL?", now);
+            ASSERT_TRUE(all.hasResponse);
+            EXPECT_EQ(all.response, ExpectedFifoReply(count, real));
+            EXPECT_EQ(model.Execute("SENS:DATA:FIFO:COUN?", now).response, "0");
+        }
+        model.Execute(std::string("*RST;FORM ") + (real ? "REAL" : "ASC"), now);
+        model.Execute("SIM:FIFO:FILL 600", now);
+        const std::string first = ExpectedFifoReply(600, real);
+        MessageResult two = model.Execute("SENS:DATA:FIFO:PART? 600;*STB?", now);
+        EXPECT_EQ(two.response, first + ";0") << (real ? "REAL" : "ASC");
         EXPECT_EQ(model.Execute("SYST:ERR?", now).response, "0,\"No error\"");
     }
 }

@@ -2,6 +2,7 @@
 k5830_add_test(driver_stack_test LIBS k5830_live_stack k5830_sim_client LABELS threads)
 target_sources(driver_stack_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/driver_stack_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/driver_visa_choice_test.cpp
 )
 
 k5830_add_test(sim_model_test LIBS k5830_sim_model)
@@ -37,6 +38,7 @@ target_sources(reply_parsing_test PRIVATE
 
 k5830_add_test(resource_table_test LIBS visa_resources)
 target_sources(resource_table_test PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/resource_table_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resource_table_test.cpp
 )
 

@@ -271,6 +271,8 @@ void CPan1Dlg::TriggerNow() {
             },
             [&] { lock.unlock(); });
     }
+    // The measurement may have ended at once: the reader need not wait for its next poll.
+    panel_->WakeReader();
     triggerBusy = 0;
 }
 

@@ -39,7 +39,7 @@ CPan1Obj::CPan1Obj() : CPanel(LoadString(kMainPanelName)) {
 CPan1Obj::~CPan1Obj() {
     // No reader may outlive the panel: it uses the panel and the instrument,
     // and the instrument is destroyed after the panels.
-    stopReader = 1;
+    RequestReaderStop();
     JoinReader();
     // The dialog uses this object's fields while it goes.
     Close();
@@ -112,12 +112,44 @@ void CPan1Obj::StartReader() {
     // at most returning; collect it before the next one starts.
     JoinReader();
     stopReader = 0;
+    {
+        std::lock_guard<std::mutex> lock(wakeMutex_);
+        wakeRequested_ = false;  // a trigger sent before this reader began tells it nothing
+    }
     readerState = kReaderStarting;
     readerThread_ = std::thread(&CPan1Obj::ReaderMain, this, Instrument());
 }
 
-void CPan1Obj::StopReaderAndWait() {
+void CPan1Obj::RequestReaderStop() {
+    std::lock_guard<std::mutex> lock(wakeMutex_);
     stopReader = 1;
+    wake_.notify_all();
+}
+
+void CPan1Obj::WakeReader() {
+    std::lock_guard<std::mutex> lock(wakeMutex_);
+    wakeRequested_ = true;
+    wake_.notify_all();
+}
+
+void CPan1Obj::AwaitNextPoll() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    const Clock::rep tick = lastTickAt_.load();
+    // Without a tick yet the reader's own start sets the phase.
+    Clock::time_point due =
+        (tick ? Clock::time_point(Clock::duration(tick)) : now) +
+        std::chrono::milliseconds(CMainWnd::kTickPeriodMs - static_cast<int>(kGuardMs) -
+                                  kReaderPollLeadMs);
+    const auto period = std::chrono::milliseconds(CMainWnd::kTickPeriodMs);
+    while (due <= now) due += period;
+    std::unique_lock<std::mutex> lock(wakeMutex_);
+    wake_.wait_until(lock, due, [this] { return wakeRequested_ || stopReader.load(); });
+    wakeRequested_ = false;
+}
+
+void CPan1Obj::StopReaderAndWait() {
+    RequestReaderStop();
     // A reader that has been started but not yet begun polling counts as
     // running: it would otherwise abort behind the caller's back.
     const auto stopped = [this] {
@@ -160,7 +192,7 @@ void CPan1Obj::ReaderMain(CPan1Obj* panel, CInstrObj* instrument) {
                 return;
             }
             lock.unlock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(kReaderPollPauseMs));
+            panel->AwaitNextPoll();
         }
         instrument->Abort();
         panel->readerState = kReaderNone;
@@ -171,6 +203,7 @@ void CPan1Obj::ReaderMain(CPan1Obj* panel, CInstrObj* instrument) {
 }
 
 void CPan1Obj::Tick() {
+    lastTickAt_ = std::chrono::steady_clock::now().time_since_epoch().count();
     CInstrObj* instrument = Instrument();
     if (!instrument) return;
     const int32_t state = AppReadingState().load();

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -25,10 +26,10 @@ public:
     static constexpr int kMinBase = 10;
     static constexpr int kMaxBase = 502;
     static constexpr uint32_t kGuardMs = 75;
-    // Pause between two polls of a waiting reader: short against a tick, so
-    // a trigger still reaches the grid on the tick it would have, and long
-    // enough that a held measurement does not flood the instrument.
-    static constexpr int kReaderPollPauseMs = 5;
+    // A waiting reader polls once a tick, as late as still lets a measurement
+    // it sees ended reach the grid on that tick: kGuardMs before the tick,
+    // less this lead for the poll, the reading and an early tick.
+    static constexpr int kReaderPollLeadMs = 12;
     using Readings = std::array<double, kReadingCount>;
 
     CPan1Obj();
@@ -47,6 +48,8 @@ public:
     // is neither starting nor waiting (readerState 1 or 3); used before
     // commands and on stop.
     void StopReaderAndWait();
+    // Has a waiting reader poll at once: a trigger was just sent.
+    void WakeReader();
 
     // The ten values as one consistent set, and their replacement by the
     // values read from base (the time of the call is kept as their time).
@@ -94,9 +97,18 @@ private:
     bool Guarded() const;
     void DestroyTrigWaitDlg();
     void JoinReader();
+    // Asks the reader to stop, waking it from its wait.
+    void RequestReaderStop();
+    // Waits until the reader's next poll is due, or it is woken or stopped.
+    void AwaitNextPoll();
 
     // Guards only the copy of readings, so a repaint never sees half a set.
     mutable std::mutex readingsMutex_;
     ReadingsRecord readings_;
     std::thread readerThread_;
+    // When the last tick came (steady clock), what the reader paces its polls to.
+    std::atomic<std::chrono::steady_clock::rep> lastTickAt_{0};
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    bool wakeRequested_ = false;  // under wakeMutex_
 };
