@@ -84,10 +84,13 @@ TEST_F(AccessibilityTest, EveryControlOfEveryPanelHasANameAndNoneIsAFiller) {
         for (const AccessibleNode& node : Open(row.command)) {
             if (!node.visible) continue;
             const std::string where = node.objectName + " " + RoleName(node.role);
-            if (Operated(node.role)) EXPECT_FALSE(node.name.empty()) << where;
+            if (Operated(node.role)) {
+                EXPECT_FALSE(node.name.empty()) << where;
+            }
             // A filler that takes the focus is a control the reader cannot tell.
-            if (node.focusable)
+            if (node.focusable) {
                 EXPECT_NE(node.role, QAccessible::Client) << where << " " << node.name;
+            }
         }
     }
 }
@@ -161,7 +164,9 @@ TEST_F(AccessibilityTest, NamesAndRolesAreTheLabelsAndTextsShown) {
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(RoleName(node->role), RoleName(c.role));
         EXPECT_EQ(node->name, c.name);
-        if (!c.value.empty()) EXPECT_EQ(node->value, c.value);
+        if (!c.value.empty()) {
+            EXPECT_EQ(node->value, c.value);
+        }
         if (c.label.empty()) continue;
         EXPECT_TRUE(LabelledBy(node->iface, c.label)) << c.label;
     }
