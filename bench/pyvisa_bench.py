@@ -1,12 +1,15 @@
-"""The pyvisa-py side of the stack benchmark. Reads "op count" lines on stdin,
-runs the operation count times and answers "wall_seconds cpu_seconds"."""
+"""The pyvisa-py side of the stack and VXI-11 benchmarks. Its argument is the
+simulator's port (a SOCKET resource) or a resource name. Reads "op count"
+lines on stdin, runs the operation count times and answers
+"wall_seconds cpu_seconds"."""
 import sys
 import time
 
 import pyvisa
 
+where = sys.argv[1]
 inst = pyvisa.ResourceManager("@py").open_resource(
-    f"TCPIP0::127.0.0.1::{int(sys.argv[1])}::SOCKET",
+    f"TCPIP0::127.0.0.1::{int(where)}::SOCKET" if where.isdigit() else where,
     read_termination="\n", write_termination="\n", timeout=10000)
 
 ops = {

@@ -92,7 +92,13 @@ int32_t DriverSession::SendQuery(const std::string& text) {
         outOfStep_ = false;
     }
     int32_t status = DrainWaiting();
-    return status < 0 ? status : Send(text);
+    if (status < 0) return status;
+    status = Send(text);
+    // A query whose write timed out may still reach the instrument (over
+    // VXI-11 the write waits for the instrument to take it) and be answered
+    // late: the next query clears first.
+    if (status == VI_ERROR_TMO) outOfStep_ = true;
+    return status;
 }
 
 // A reply nobody waits for (a query sent as a command, a line more than was

@@ -1,7 +1,8 @@
 // The VISA resource table: every row kept has a name and a host and is found
 // by its name; names are unique ignoring case and hold no NUL byte; each
 // problem names a line of the text; the rows written back as a table read
-// back as the same rows.
+// back as the same rows. Each line read as a TCPIP resource name gives a host,
+// and a port or a device name, that read the same again.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -9,12 +10,18 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "resource_name.h"
 #include "resource_table.h"
 
 namespace {
 
 std::string Written(const ResourceRow& row) {
-    std::string line = row.name + " tcp=" + row.host + ":" + row.port;
+    std::string line = row.name;
+    if (row.transport == Transport::kVxi11)
+        line += " vxi11=" + row.host + (row.port.empty() ? "" : ":" + row.port) +
+                " device=" + row.device;
+    else
+        line += " tcp=" + row.host + ":" + row.port;
     if (row.interfaceType) line += " intf=" + std::to_string(*row.interfaceType);
     if (row.manufacturerId) line += " manf=" + std::to_string(*row.manufacturerId);
     if (row.modelCode) line += " model=" + std::to_string(*row.modelCode);
@@ -33,9 +40,9 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 bool SameRow(const ResourceRow& a, const ResourceRow& b) {
-    return a.name == b.name && a.host == b.host && a.port == b.port &&
-           a.interfaceType == b.interfaceType && a.manufacturerId == b.manufacturerId &&
-           a.modelCode == b.modelCode && a.slot == b.slot;
+    return a.name == b.name && a.transport == b.transport && a.host == b.host && a.port == b.port &&
+           a.device == b.device && a.interfaceType == b.interfaceType &&
+           a.manufacturerId == b.manufacturerId && a.modelCode == b.modelCode && a.slot == b.slot;
 }
 
 }  // namespace
@@ -57,8 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string rewritten;
     for (size_t i = 0; i < rows.size(); ++i) {
-        FUZZ_CHECK(!rows[i].name.empty() && !rows[i].host.empty() && !rows[i].port.empty());
-        const std::string row = rows[i].name + rows[i].host + rows[i].port;
+        const bool vxi11 = rows[i].transport == Transport::kVxi11;
+        FUZZ_CHECK(!rows[i].name.empty() && !rows[i].host.empty());
+        FUZZ_CHECK(vxi11 ? !rows[i].device.empty() : !rows[i].port.empty());
+        const std::string row = rows[i].name + rows[i].host + rows[i].port + rows[i].device;
         FUZZ_CHECK(row.find('\0') == std::string::npos);  // VISA hands them on as C strings
         FUZZ_CHECK(table.Find(rows[i].name) == &rows[i]);
         for (size_t j = 0; j < i; ++j) FUZZ_CHECK(!SameName(rows[i].name, rows[j].name));
@@ -68,5 +77,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ResourceTable reread = ResourceTable::Parse(rewritten, &again);
     FUZZ_CHECK(again.empty() && reread.Rows().size() == rows.size());
     for (size_t i = 0; i < rows.size(); ++i) FUZZ_CHECK(SameRow(reread.Rows()[i], rows[i]));
+
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        ResourceRow parsed;
+        if (ParseTcpipResource(text.substr(from, end - from), &parsed)) {
+            FUZZ_CHECK(!parsed.host.empty());
+            const bool socket = parsed.transport == Transport::kSocket;
+            FUZZ_CHECK(socket ? !parsed.port.empty() : IsDeviceName(parsed.device));
+            const bool bracketed = parsed.host.find_first_of(":%") != std::string::npos;
+            const std::string host = bracketed ? "[" + parsed.host + "]" : parsed.host;
+            const std::string name =
+                "TCPIP0::" + host +
+                "::" + (socket ? parsed.port + "::SOCKET" : parsed.device + "::INSTR");
+            ResourceRow again;
+            FUZZ_CHECK(ParseTcpipResource(name, &again));
+            FUZZ_CHECK(again.transport == parsed.transport && again.host == parsed.host &&
+                       again.port == parsed.port && again.device == parsed.device);
+        }
+        from = end + 1;
+    }
     return 0;
 }

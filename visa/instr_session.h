@@ -1,24 +1,20 @@
-// An open instrument resource: a TCP link plus the VISA attributes that shape
-// reads and writes. Resources from the table behave as message-based
-// instruments whose messages end with a newline (the END of the message);
-// TCPIP SOCKET resources end a read at the termination character only when
-// VI_ATTR_TERMCHAR_EN is set, as socket resources do.
+// An open instrument resource: a link to the instrument (whatever transport
+// carries it) plus the VISA attributes that shape reads and writes.
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
-#include <optional>
-#include <string>
 
+#include "instr_link.h"
 #include "resource_table.h"
-#include "tcp_link.h"
 #include "visa_object.h"
 
 class InstrSession : public VisaObject {
 public:
-    // row: the table row of the resource, or the host and port of a SOCKET
-    // resource (without attributes) when socket is true.
-    InstrSession(ResourceRow row, bool socket);
+    // row: the table row of the resource, or what a resource name without a
+    // table gave (ParseTcpipResource).
+    explicit InstrSession(ResourceRow row);
     ~InstrSession() override;
 
     ViStatus Open();
@@ -28,52 +24,32 @@ public:
 
     ViStatus Write(const ViByte* buffer, ViUInt32 count, ViUInt32* written);
     ViStatus Read(ViByte* buffer, ViUInt32 count, ViUInt32* read);
-    // Cancels a read in progress in another thread, discards pending input and,
-    // for table resources, has the instrument clear its input and output.
+    // Cancels a read or write in progress in another thread (it fails with
+    // VI_ERROR_ABORT) without waiting behind it, then clears the device.
     ViStatus Clear();
+    ViStatus ReadStatusByte(ViUInt16* statusByte);
 
 private:
-    // The instrument's echo of a clear line, looked for at the start of each
-    // line as the bytes go by, so that nothing before it needs keeping.
-    struct EchoWatch {
-        std::string line;  // "&DCL n"; empty when no echo is awaited
-        size_t matched = 0;
-        bool differs = false;  // the current line is not the echo
-        void Await(std::string echo);
-        // How many of the size bytes go up to and including the echo's
-        // newline (all of them when it is not among them); found tells which.
-        size_t Scan(const char* data, size_t size, bool* found);
-    };
-
     // A link the peer dropped is made again here, before the next write or
-    // clear; nothing received before is kept. VI_ERROR_CONN_LOST while the
-    // instrument cannot be reached.
+    // clear. VI_ERROR_CONN_LOST while the instrument cannot be reached.
     ViStatus ReopenIfDropped();
-    // Notes a lost link for the next write; gives status back.
-    ViStatus Noted(ViStatus status);
+    // The same with both locks held.
+    ViStatus ReopenLocked();
+    LinkIo Io() const;
     int TimeoutMs() const;
     int ClearTimeoutMs() const;
-    ViStatus ClearDevice();
-    ViStatus ClearSocket();
-    // Drops buffered input up to the awaited echo; true once it has gone by.
-    bool SkipToEcho();
 
     const ResourceRow row_;
-    const bool socket_;
-    TcpLink link_;
+    const std::unique_ptr<InstrLink> link_;
+    // Locked in this order. A read or write holds its lock across its wait,
+    // which a cancel ends at once, so a clear or close takes them right after.
     std::mutex readMutex_;
     std::mutex writeMutex_;
     std::mutex clearMutex_;
-    std::string input_;  // bytes received and not yet read
-    size_t inputPos_ = 0;
-    std::atomic<bool> clearing_{false};
     std::atomic<bool> closed_{false};
-    std::atomic<bool> dropped_{false};  // the link went down; the next write makes it again
     std::atomic<ViUInt32> timeoutMs_{2000};
     std::atomic<unsigned char> termChar_{'\n'};
     std::atomic<bool> termCharEnabled_{false};
     std::atomic<bool> sendEnd_{true};
-    std::atomic<bool> suppressEnd_{false};  // a newline no longer ends a read
-    unsigned clearCount_ = 0;
-    EchoWatch echo_;  // under readMutex_
+    std::atomic<bool> suppressEnd_{false};  // END no longer ends a read
 };

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "resource_name.h"
 #include "resource_table_file.h"
 
 namespace {
@@ -48,12 +49,24 @@ std::string ApplyField(const std::string& field, ResourceRow* row) {
     std::string key = field.substr(0, eq);
     std::string value = field.substr(eq + 1);
     long number = 0;
-    if (key == "tcp") {
+    if (key == "tcp" || key == "vxi11") {
+        if (!row->host.empty()) return "row names its instrument twice";
         auto colon = value.rfind(':');
-        if (colon == std::string::npos || colon == 0 || !IsDecimalPort(value.substr(colon + 1)))
-            return "tcp= needs host:port";
-        row->host = value.substr(0, colon);
-        row->port = value.substr(colon + 1);
+        const bool vxi11 = key == "vxi11";
+        // A VXI-11 host alone asks its portmapper; host:port names the core channel.
+        if (vxi11 && colon == std::string::npos && !value.empty()) {
+            row->host = value;
+        } else if (colon == std::string::npos || colon == 0 ||
+                   !IsDecimalPort(value.substr(colon + 1))) {
+            return vxi11 ? "vxi11= needs host or host:port" : "tcp= needs host:port";
+        } else {
+            row->host = value.substr(0, colon);
+            row->port = value.substr(colon + 1);
+        }
+        row->transport = vxi11 ? Transport::kVxi11 : Transport::kLine;
+    } else if (key == "device") {
+        if (!IsDeviceName(value)) return "device= needs a device name";
+        row->device = HostDeviceName(value);
     } else if (key == "intf" || key == "manf" || key == "model") {
         if (!ParseNumber(value, 0, 65535, &number)) return key + "= needs a number 0..65535";
         auto& slot = key == "intf"   ? row->interfaceType
@@ -89,7 +102,11 @@ ResourceTable ResourceTable::Parse(const std::string& text, std::vector<std::str
         else if (row.name.size() > kMaxNameLength)
             problem = "resource name longer than " + std::to_string(kMaxNameLength) + " characters";
         while (problem.empty() && words >> field) problem = ApplyField(field, &row);
-        if (problem.empty() && row.host.empty()) problem = "row has no tcp=host:port";
+        if (problem.empty() && row.host.empty()) problem = "row has no tcp=host:port or vxi11=host";
+        if (problem.empty() && !row.device.empty() && row.transport != Transport::kVxi11)
+            problem = "device= needs vxi11=";
+        if (problem.empty() && row.transport == Transport::kVxi11 && row.device.empty())
+            row.device = kDefaultDeviceName;
         std::string key = Lower(row.name);
         if (problem.empty() && table.byName_.count(key)) problem = "resource listed twice";
         if (!problem.empty()) {

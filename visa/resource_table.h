@@ -8,10 +8,19 @@
 #include <unordered_map>
 #include <vector>
 
+// How a resource's instrument is reached.
+enum class Transport {
+    kLine,    // the simulator's TCP line protocol (tcp=host:port)
+    kSocket,  // a raw TCP socket (TCPIP::host::port::SOCKET)
+    kVxi11,   // VXI-11 to a LAN instrument or gateway (vxi11=host, TCPIP::host::INSTR)
+};
+
 struct ResourceRow {
     std::string name;  // as written in the table, e.g. VXI0::24::INSTR
+    Transport transport = Transport::kLine;
     std::string host;
-    std::string port;
+    std::string port;    // VXI-11: the core channel's port; empty asks the portmapper
+    std::string device;  // VXI-11: the device name at the host, e.g. inst0 or gpib0,24
     std::optional<uint16_t> interfaceType;
     std::optional<uint16_t> manufacturerId;
     std::optional<uint16_t> modelCode;

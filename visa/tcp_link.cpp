@@ -5,9 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,14 +15,13 @@ TcpLink::~TcpLink() { Close(); }
 
 void TcpLink::Close() {
     if (fd_ >= 0) ::close(fd_);
-    if (wakeFd_ >= 0) ::close(wakeFd_);
-    fd_ = wakeFd_ = -1;
-    lost_ = false;
-    receiveTimeoutMs_ = -2;  // a new socket has none set
+    wake_.Close();
+    fd_ = -1;
+    lost_ = true;
 }
 
-ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int timeoutMs) {
-    Close();
+ViStatus ConnectTcp(const std::string& host, const std::string& port, int timeoutMs, int* fd) {
+    *fd = -1;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -34,43 +31,55 @@ ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int 
         return VI_ERROR_RSRC_NFOUND;
     ViStatus status = VI_ERROR_RSRC_NFOUND;
     for (addrinfo* a = found; a && status != VI_SUCCESS; a = a->ai_next) {
-        int fd =
+        int s =
             ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) continue;
-        fd_ = fd;
-        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+        if (s < 0) continue;
+        if (::connect(s, a->ai_addr, a->ai_addrlen) == 0) {
             status = VI_SUCCESS;
         } else if (errno == EINPROGRESS) {
-            status = Wait(POLLOUT, timeoutMs);
+            pollfd p{s, POLLOUT, 0};
+            int ready;
+            do {
+                ready = ::poll(&p, 1, timeoutMs < 0 ? -1 : timeoutMs);
+            } while (ready < 0 && errno == EINTR);
             int error = 0;
             socklen_t length = sizeof error;
-            if (status == VI_SUCCESS &&
-                (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0))
-                status = VI_ERROR_RSRC_NFOUND;
+            status = ready == 0 ? VI_ERROR_TMO
+                     : ready < 0 || getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) != 0 ||
+                             error != 0
+                         ? VI_ERROR_RSRC_NFOUND
+                         : VI_SUCCESS;
         }
-        if (status != VI_SUCCESS) {
-            ::close(fd);
-            fd_ = -1;
-        }
+        if (status == VI_SUCCESS)
+            *fd = s;
+        else
+            ::close(s);
     }
     freeaddrinfo(found);
     if (status != VI_SUCCESS) return status;
     int one = 1;
-    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    // Blocking from here on: sends pass MSG_DONTWAIT, waits choose their own way.
-    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd_ < 0) {
+    setsockopt(*fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    fcntl(*fd, F_SETFL, fcntl(*fd, F_GETFL) & ~O_NONBLOCK);
+    return VI_SUCCESS;
+}
+
+ViStatus TcpLink::Connect(const std::string& host, const std::string& port, int timeoutMs) {
+    Close();
+    // Blocking from here on: sends pass MSG_DONTWAIT, waits poll with the wake-up.
+    ViStatus status = ConnectTcp(host, port, timeoutMs, &fd_);
+    if (status != VI_SUCCESS) return status;
+    if (!wake_.Open()) {
         Close();
         return VI_ERROR_SYSTEM_ERROR;
     }
+    lost_ = false;
     return VI_SUCCESS;
 }
 
 // Waits until fd_ is ready for events, the time runs out or Cancel() is called.
 ViStatus TcpLink::Wait(short events, int timeoutMs) {
-    pollfd fds[2] = {{fd_, events, 0}, {wakeFd_, POLLIN, 0}};
-    nfds_t count = wakeFd_ >= 0 ? 2 : 1;
+    pollfd fds[2] = {{fd_, events, 0}, {wake_.Fd(), POLLIN, 0}};
+    nfds_t count = wake_.Fd() >= 0 ? 2 : 1;
     for (;;) {
         int ready = ::poll(fds, count, timeoutMs < 0 ? -1 : timeoutMs);
         if (ready < 0 && errno == EINTR) continue;  // a signal: wait on (time-out restarts)
@@ -120,47 +129,6 @@ ViStatus TcpLink::Receive(std::string& into, int timeoutMs) {
     }
 }
 
-ViStatus TcpLink::ReceiveBlocking(std::string& into, int timeoutMs) {
-    if (fd_ < 0 || lost_) return VI_ERROR_CONN_LOST;
-    if (timeoutMs == 0) return Receive(into, 0);
-    if (timeoutMs != receiveTimeoutMs_) {
-        timeval t{};  // zero: for ever
-        if (timeoutMs > 0) {
-            t.tv_sec = timeoutMs / 1000;
-            t.tv_usec = (timeoutMs % 1000) * 1000;
-        }
-        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
-        receiveTimeoutMs_ = timeoutMs;
-    }
-    char chunk[16384];
-    for (;;) {
-        ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
-        if (got > 0) {
-            into.append(chunk, static_cast<size_t>(got));
-            return VI_SUCCESS;
-        }
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return VI_ERROR_TMO;
-        lost_ = true;
-        return VI_ERROR_CONN_LOST;
-    }
-}
+void TcpLink::Cancel() { wake_.Signal(); }
 
-void TcpLink::Shutdown() {
-    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
-}
-
-void TcpLink::Cancel() {
-    const int wake = wakeFd_;
-    if (wake < 0) return;
-    uint64_t one = 1;
-    ssize_t ignored = ::write(wake, &one, sizeof one);
-    (void)ignored;
-}
-
-void TcpLink::ResetCancel() {
-    if (wakeFd_ < 0) return;
-    uint64_t value = 0;
-    ssize_t ignored = ::read(wakeFd_, &value, sizeof value);
-    (void)ignored;
-}
+void TcpLink::ResetCancel() { wake_.Reset(); }

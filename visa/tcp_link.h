@@ -7,6 +7,12 @@
 #include <string>
 
 #include "visa_api.h"
+#include "wake_event.h"
+
+// Connects to host:port within timeoutMs (< 0: for ever) and gives the
+// connected socket, blocking, with TCP_NODELAY set. VI_ERROR_RSRC_NFOUND when
+// refused or unreachable, VI_ERROR_TMO when it takes longer.
+ViStatus ConnectTcp(const std::string& host, const std::string& port, int timeoutMs, int* fd);
 
 class TcpLink {
 public:
@@ -23,20 +29,18 @@ public:
     // Waits for data and appends what arrived to into. VI_ERROR_ABORT when
     // Cancel() woke the wait, VI_ERROR_CONN_LOST when the peer closed.
     ViStatus Receive(std::string& into, int timeoutMs);
-    // The same with a plain blocking receive: one system call per wait, but
-    // Cancel() cannot end it (data arriving or Shutdown() does).
-    ViStatus ReceiveBlocking(std::string& into, int timeoutMs);
 
+    // From any thread: the wait in progress, and every one after it until
+    // ResetCancel(), ends with VI_ERROR_ABORT.
     void Cancel();
     void ResetCancel();
-    // Ends every wait on the link for good (the peer sees the connection close).
-    void Shutdown();
     void Close();
+    // No connection: never made, closed, shut down, or closed by the peer.
+    bool Lost() const { return lost_; }
 
 private:
     ViStatus Wait(short events, int timeoutMs);
     int fd_ = -1;
-    std::atomic<int> wakeFd_{-1};    // Cancel() may come from another thread
-    std::atomic<bool> lost_{false};  // the peer closed: every later call fails at once
-    int receiveTimeoutMs_ = -2;      // what SO_RCVTIMEO is set to; -2: not set yet
+    WakeEvent wake_;                // Cancel() may come from another thread
+    std::atomic<bool> lost_{true};  // every call fails at once until Connect() succeeds
 };

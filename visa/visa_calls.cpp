@@ -1,7 +1,5 @@
 // The exported VISA calls: argument checks and handle look-ups around the
 // resource manager, find list and instrument session objects.
-#include <strings.h>
-
 #include <algorithm>
 
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "instr_session.h"
 #include "object_registry.h"
 #include "resource_manager.h"
+#include "resource_name.h"
 #include "visa_api.h"
 
 namespace {
@@ -21,27 +20,6 @@ void CopyName(const std::string& name, ViChar* out) {
     size_t n = std::min<size_t>(name.size(), VI_FIND_BUFLEN - 1);
     std::memcpy(out, name.data(), n);
     out[n] = '\0';
-}
-
-// Splits "TCPIP[n]::host::port::SOCKET"; false when the name is not of that form.
-bool ParseSocketName(const std::string& name, ResourceRow* row) {
-    if (strncasecmp(name.c_str(), "TCPIP", 5) != 0) return false;
-    size_t first = name.find("::");
-    if (first == std::string::npos) return false;
-    for (size_t i = 5; i < first; ++i)
-        if (name[i] < '0' || name[i] > '9') return false;
-    size_t second = name.find("::", first + 2);
-    if (second == std::string::npos) return false;
-    size_t third = name.find("::", second + 2);
-    if (third == std::string::npos || strcasecmp(name.c_str() + third + 2, "SOCKET") != 0)
-        return false;
-    row->name = name;
-    row->host = name.substr(first + 2, second - first - 2);
-    row->port = name.substr(second + 2, third - second - 2);
-    if (row->host.empty() || row->port.empty()) return false;
-    for (char c : row->port)
-        if (c < '0' || c > '9') return false;
-    return true;
 }
 
 std::shared_ptr<InstrSession> Session(ViSession handle) {
@@ -94,13 +72,12 @@ __attribute__((visibility("default"))) ViStatus viOpen(ViSession manager, const 
     if (!rm) return VI_ERROR_INV_OBJECT;
     if (!resource) return VI_ERROR_INV_RSRC_NAME;
     ResourceRow row;
-    bool socket = ParseSocketName(resource, &row);
-    if (!socket) {
+    if (!ParseTcpipResource(resource, &row)) {
         const ResourceRow* listed = rm->Table().Find(resource);
         if (!listed) return VI_ERROR_RSRC_NFOUND;
         row = *listed;
     }
-    auto instr = std::make_shared<InstrSession>(row, socket);
+    auto instr = std::make_shared<InstrSession>(row);
     ViStatus status = instr->Open();
     if (status != VI_SUCCESS) return status;
     *session = ObjectRegistry::Instance().Add(instr, manager);
@@ -141,6 +118,11 @@ __attribute__((visibility("default"))) ViStatus viRead(ViSession session, ViByte
 __attribute__((visibility("default"))) ViStatus viClear(ViSession session) {
     auto instr = Session(session);
     return instr ? instr->Clear() : VI_ERROR_INV_OBJECT;
+}
+
+__attribute__((visibility("default"))) ViStatus viReadSTB(ViSession session, ViUInt16* status) {
+    auto instr = Session(session);
+    return instr ? instr->ReadStatusByte(status) : VI_ERROR_INV_OBJECT;
 }
 
 }  // extern "C"

@@ -396,7 +396,7 @@ void CMainWnd::OnPanelCommand(int id) {
     markedPanelCommand = id;
     SetMark(actions_[id], true);
     CSfpApp* app = App();
-    CPanel* panel = row->convert(app->FindObject(LoadString(row->lookupString)));
+    CPanel* panel = app->PanelFor(*row);
     if (!panel) return;
     if (app->currentPanel) app->currentPanel->Close();
     panel->Show();

@@ -5,3 +5,5 @@ const PanelRow* FindPanelRow(int command) {
         if (row.command == command) return &row;
     return nullptr;
 }
+
+size_t PanelIndex(const PanelRow& row) { return static_cast<size_t>(&row - PanelTable().data()); }

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kFifoPanelName = 70;
 constexpr int kWindowTitle = 5006;
 
 std::string JoinArguments(int argc, char** argv) {
@@ -150,6 +149,7 @@ void CSfpApp::RegisterPanels() {
     for (const PanelRow& row : PanelTable()) {
         std::unique_ptr<CPanel> panel = row.create();
         if (row.command == kIdmMainPanel) mainPanel = panel.get();
+        panels_.push_back(panel.get());
         objects.push_back(std::move(panel));
     }
 }
@@ -161,10 +161,8 @@ bool CSfpApp::FinishStartSequence() {
     mainWnd->OnCommand(kIdmMainPanel);
     if (closing_ || !mainWnd) return false;
     // Placed from the main panel dialog's size, not the window's own.
-    const PanelRow* mainRow = FindPanelRow(kIdmMainPanel);
-    CPanel* main = mainRow->convert(FindObject(LoadString(mainRow->lookupString)));
-    if (main && main->dialog) {
-        const QSize size = main->dialog->frameGeometry().size();
+    if (mainPanel && mainPanel->dialog) {
+        const QSize size = mainPanel->dialog->frameGeometry().size();
         const QRect desktop = QGuiApplication::primaryScreen()->geometry();
         mainWnd->move((desktop.width() - size.width()) / 2, (desktop.height() - size.height()) / 2);
     }
@@ -177,6 +175,11 @@ CSFPObject* CSfpApp::FindObject(const std::string& name) const {
     for (const auto& object : objects)
         if (object->name == name) return object.get();
     return nullptr;
+}
+
+CPanel* CSfpApp::PanelFor(const PanelRow& row) const {
+    const size_t index = PanelIndex(row);
+    return index < panels_.size() ? panels_[index] : nullptr;
 }
 
 void CSfpApp::RequestClose() {
@@ -193,12 +196,10 @@ void CSfpApp::CloseMainWindow() {
     // until the rest is cleaned up.
     mainWnd->PrepareToClose();
     mainWnd->hide();
-    if (!objects.empty()) {
-        if (auto* fifo = qobject_cast<CPanel*>(FindObject(LoadString(kFifoPanelName))))
-            fifo->ReleaseAtExit();
-    }
+    for (CPanel* panel : panels_) panel->ReleaseAtExit();
     currentPanel = nullptr;
     mainPanel = nullptr;
+    panels_.clear();
     for (auto& object : objects) object.reset();
     objects.clear();
     SetReportInstrument(nullptr);

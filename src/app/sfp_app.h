@@ -16,6 +16,7 @@
 
 class CMainWnd;
 class CPanel;
+struct PanelRow;
 
 class CSfpApp : public QApplication {
     Q_OBJECT
@@ -39,11 +40,15 @@ public:
 
     // The first registered object named exactly name, or null.
     CSFPObject* FindObject(const std::string& name) const;
+    // The panel object registered for a row of the panel table, or null
+    // while none is registered (before start-up, after exit).
+    CPanel* PanelFor(const PanelRow& row) const;
 
     // Destroys the main window and its panel dialogs, then cleans up in exit
-    // order: FIFO readings, panel objects first to last, instrument, window
-    // object. Ends the message loop when the program runs one. Afterwards
-    // the application can be started again (tests do).
+    // order: what each panel keeps for its next showing (the FIFO readings),
+    // panel objects first to last, instrument, window object. Ends the
+    // message loop when the program runs one. Afterwards the application can
+    // be started again (tests do).
     void CloseMainWindow();
     // Asks for CloseMainWindow once the current event has been handled; safe
     // from inside a handler of the main window.
@@ -77,4 +82,6 @@ private:
     void RegisterPanels();
 
     bool closing_ = false;
+    // Each registered panel, kept at registration in the place of its row.
+    std::vector<CPanel*> panels_;
 };

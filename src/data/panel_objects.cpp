@@ -1,22 +1,21 @@
 #include "data/panel_objects.h"
 
+#include "app/panel_table.h"
 #include "app/sfp_app.h"
 #include "panels/panel_conversions.h"
-#include "resources/string_table.h"
+#include "resources/app_ids.h"
 
 namespace {
 
-constexpr int kMainPanelName = 7;
-constexpr int kFifoPanelName = 70;
-
 template <typename T, T* (*Convert)(CSFPObject*)>
-T* Find(int nameString) {
+T* Find(int panelCommand) {
     CSfpApp* app = CSfpApp::Instance();
-    CSFPObject* object = app ? app->FindObject(LoadString(nameString)) : nullptr;
-    return object ? Convert(object) : nullptr;
+    const PanelRow* row = FindPanelRow(panelCommand);
+    CPanel* panel = app && row ? app->PanelFor(*row) : nullptr;
+    return panel ? Convert(panel) : nullptr;
 }
 
 }  // namespace
 
-CPan1Obj* MainPanelObject() { return Find<CPan1Obj, AsPan1Obj>(kMainPanelName); }
-CFifoObj* FifoPanelObject() { return Find<CFifoObj, AsFifoObj>(kFifoPanelName); }
+CPan1Obj* MainPanelObject() { return Find<CPan1Obj, AsPan1Obj>(kIdmMainPanel); }
+CFifoObj* FifoPanelObject() { return Find<CFifoObj, AsFifoObj>(kIdmFifo); }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "common/chan_list.h"
 #include "instrument/text_results.h"
@@ -29,6 +30,13 @@ bool IsTtlLine(const std::string& source) { return source.compare(0, 4, "TTLT") 
 // The channel a per-channel read addresses: the decimal number at the start of
 // text, 0 when there is none.
 long LeadingChannel(const char* text) { return text ? std::strtol(text, nullptr, 10) : 0; }
+
+// Copies a fixed reply into a caller buffer of CInstrObj::kReplyBufferSize.
+void CopyReply(char* buf, const char* text) {
+    if (!buf) return;
+    std::strncpy(buf, text, CInstrObj::kReplyBufferSize - 1);
+    buf[CInstrObj::kReplyBufferSize - 1] = '\0';
+}
 
 }  // namespace
 
@@ -307,20 +315,40 @@ std::optional<EmulScpState> CEmulInstrObj::GetEmulScpState(int32_t position) {
 
 int32_t CEmulInstrObj::GetAverageCount() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return CInstrObj::GetAverageCount();
+    return averageCount;
 }
 
 const char* CEmulInstrObj::GetAverageState() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return CInstrObj::GetAverageState();
+    return KeepTextResult(__func__, averageState);
 }
 
 void CEmulInstrObj::SetAverageState(const char* value) {
     std::lock_guard<std::mutex> lock(mutex_);
-    CInstrObj::SetAverageState(value);
+    averageState = value ? value : "";
 }
 
 void CEmulInstrObj::SetAverageCount(int32_t value) {
     std::lock_guard<std::mutex> lock(mutex_);
-    CInstrObj::SetAverageCount(value);
+    averageCount = value;
+}
+
+void CEmulInstrObj::GetInputFilterState(const char*, char* buf) { CopyReply(buf, "0"); }
+void CEmulInstrObj::GetOutputTtlTrig(int32_t, char* buf) { CopyReply(buf, "0"); }
+void CEmulInstrObj::GetOutputPolarity(const char*, char* buf) { CopyReply(buf, "NORM"); }
+void CEmulInstrObj::GetOutputType(const char*, char* buf) { CopyReply(buf, "PASS"); }
+void CEmulInstrObj::GetTtlTrigSource(char* buf) { CopyReply(buf, "TRIG"); }
+void CEmulInstrObj::GetInputPolarity(const char*, char* buf) { CopyReply(buf, "NORM"); }
+
+const char* CEmulInstrObj::Calibrate() { return KeepTextResult(__func__, std::string()); }
+
+const char* CEmulInstrObj::GetScpType(int32_t) { return KeepTextResult(__func__, "Empty"); }
+
+void CEmulInstrObj::RevisionQuery(char* driverRevision, char* firmwareRevision) {
+    CopyReply(driverRevision, "EMULATED");
+    CopyReply(firmwareRevision, "EMULATED");
+}
+
+const char* CEmulInstrObj::GetThresholdLevel(const char*) {
+    return KeepTextResult(__func__, "Output");
 }

@@ -69,7 +69,97 @@ public:
     const char* GetFilterState() override;
     std::optional<EmulScpState> GetEmulScpState(int32_t position) override;
 
-    // Base answers, taken under the lock because they use shared fields.
+    // What the emulation does not model answers harmlessly: a success, an
+    // empty or fixed reply, nothing kept.
+    int32_t GetQuesCondition() override { return 0; }
+    int32_t GetQuesCondition2() override { return 0; }
+    int32_t GetOperEvent() override { return 0; }
+    int32_t GetOperCondition() override { return 0; }
+    void SetOpc() override {}
+    int32_t QueryOpc() override { return 1; }
+    int32_t GetStatusByte() override { return 0; }
+    const char* ErrorQuery(int32_t& code) override {
+        code = 0;
+        return nullptr;
+    }
+    int32_t TakeLastStatus() override { return 0; }
+    void ClearStatus() override {}
+    const char* ErrorMessage(int32_t /*status*/) override { return nullptr; }
+    void SendCommand(const char* /*command*/) override {}
+    void SetScanList(const char* /*listOrText*/) override {}
+    void SetSampleTimer(const char* /*value*/) override {}
+    void Initiate() override {}
+    void SetFuncStrain(const char* /*list*/, const char* /*bridge*/,
+                       const char* /*range*/) override {}
+    void SetFuncTemperature(const char* /*list*/, const char* /*sensor*/,
+                            const char* /*range*/) override {}
+    void SetFuncVoltage(const char* /*list*/, const char* /*range*/) override {}
+    void SetLimitLowData(const char* /*list*/, double /*limit*/) override {}
+    void SetLimitUpperData(const char* /*list*/, double /*limit*/) override {}
+    void CalTare(const char* /*list*/) override {}
+    int32_t QueryCalTare() override { return 0; }
+    void CalStoreTare() override {}
+    void CalTareReset() override {}
+    void Abort() override {}
+    void ResetCvt() override {}
+    void SetLimitOn(const char* /*list*/) override {}
+    void SetLimitLowOn(const char* /*list*/) override {}
+    void SetLimitUpperOn(const char* /*list*/) override {}
+    CumulativeLimits* GetCumulativeLimits(CumulativeLimits* record) override {
+        *record = CumulativeLimits{};
+        return record;
+    }
+    void TrigImmediate() override {}
+    void InitContOff() override {}
+    void InitContOn() override {}
+    int32_t GetFifoCount() override { return 0; }
+    int32_t ReadFifo(int32_t /*count*/, double* /*readings*/) override { return 0; }
+    void SetFifoMode(const char* /*value*/) override {}
+    void ResetFifo() override {}
+    void DeviceClear() override {}
+    void SetInputFilterState(const char* /*list*/, const char* /*value*/) override {}
+    void SetOutputTtlTrig(int32_t /*line*/, const char* /*value*/) override {}
+    void SetOutputPolarity(const char* /*list*/, const char* /*value*/) override {}
+    void SetInputPolarity(const char* /*list*/, const char* /*value*/) override {}
+    void SetOutputType(const char* /*list*/, const char* /*value*/) override {}
+    void SetTtlTrigSource(const char* /*value*/) override {}
+    void GetInputFilterState(const char* list, char* buf) override;
+    void GetOutputTtlTrig(int32_t line, char* buf) override;
+    void GetOutputPolarity(const char* list, char* buf) override;
+    void GetOutputType(const char* list, char* buf) override;
+    void GetTtlTrigSource(char* buf) override;
+    void GetInputPolarity(const char* list, char* buf) override;
+    void SetSenseFunction(const char* /*list*/, int32_t /*kind*/) override {}
+    void SetRefTemperature(const char* /*value*/) override {}
+    void SetRefChannel(const char* /*list*/, const char* /*refList*/) override {}
+    void SetReference(const char* /*list*/, const char* /*type*/, const char* /*subType*/,
+                      const char* /*range*/) override {}
+    void SetTotalizerResetMode(const char* /*list*/, const char* /*value*/) override {}
+    void SetFreqAperture(const char* /*list*/, const char* /*value*/) override {}
+    void SetStrainUnstrained(const char* /*list*/, const char* /*value*/) override {}
+    void SetSourceFm(const char* /*list*/, const char* /*value*/) override {}
+    void SetSourceFunction(const char* /*list*/, const char* /*function*/) override {}
+    void SetSourcePulm(const char* /*list*/, const char* /*value*/) override {}
+    void SetPulsePeriod(const char* /*list*/, const char* /*value*/) override {}
+    void SetPulseWidth(const char* /*list*/, const char* /*value*/) override {}
+    void DownloadAlgorithm(const char* /*name*/, const char* /*swapSize*/,
+                           const char* /*source*/) override {}
+    void SetAlgScalar(const char* /*algorithm*/, const char* /*variable*/,
+                      const char* /*value*/) override {}
+    void AlgUpdate() override {}
+    void SetAlgArray(const char* /*algorithm*/, const char* /*array*/, const double* /*values*/,
+                     int32_t /*count*/) override {}
+    const char* Calibrate() override;
+    const char* GetScpType(int32_t channel) override;
+    void RevisionQuery(char* driverRevision, char* firmwareRevision) override;
+    void SetDebounceTime(const char* /*list*/, double /*seconds*/) override {}
+    void CalStoreAdc() override {}
+    const char* GetThresholdLevel(const char* list) override;
+    bool SetTraceCallback(TraceLineCallback /*callback*/, void* /*context*/) override {
+        return false;
+    }
+
+    // The averaging fields, under the lock because threads share them.
     int32_t GetAverageCount() override;
     const char* GetAverageState() override;
     void SetAverageState(const char* value) override;

@@ -65,7 +65,7 @@ target_sources(app_display_controls_test PRIVATE
 
 # The whole start-up against the simulator through our VISA and driver.
 k5830_add_test(app_startup_live_test
-  LIBS k5830_app_kit k5830_live_stack
+  LIBS k5830_app_kit k5830_live_stack k5830_stack_transport
   MAIN app
   LABELS threads)
 target_sources(app_startup_live_test PRIVATE

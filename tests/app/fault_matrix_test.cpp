@@ -34,6 +34,7 @@
 #include "platform/tick_count.h"
 #include "resources/app_ids.h"
 #include "resources/measure_ids.h"
+#include "stack_transport.h"
 
 namespace {
 
@@ -75,10 +76,13 @@ private:
     int fd_ = -1;
 };
 
-class FaultMatrixTest : public ::testing::Test {
+// Over both transports: the program reaches the simulator by its line
+// protocol or as a VXI-11 gateway; the faults come over the line protocol.
+class FaultMatrixTest : public ::testing::TestWithParam<StackTransport> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(stack.Error().empty()) << stack.Error();
+        RouteTable(stack, GetParam());
         setenv("K5830_DRIVER_LIBRARY", LiveStack::DriverLibraryPath().c_str(), 1);
         app = CSfpApp::Instance();
         ASSERT_NE(app, nullptr) << "link the test with MAIN app";
@@ -141,40 +145,43 @@ protected:
         }
     }
 
-    LiveStack stack{{"--faults"}};
+    LiveStack stack{SimArguments(GetParam(), {"--faults"})};
     CSfpApp* app = nullptr;
     CPan1Obj* panel = nullptr;
     MessageRecorder recorder;
     FaultLine faults;
 };
 
-TEST_F(FaultMatrixTest, EachFaultGivesOneMessageAndTheNextReadingWorks) {
+TEST_P(FaultMatrixTest, EachFaultGivesOneMessageAndTheNextReadingWorks) {
     struct Row {
         const char* what;
         std::function<void()> inject;
         std::function<void()> recover;  // what ends the fault, if anything must
         const char* message;
         bool endsAutoUpdate;  // else the cycle goes on past the one failure
+        bool overVxi11;       // VXI-11 frames its replies: the line faults have no meaning there
     };
     auto send = [this](const char* command) {
         return [this, command] { ASSERT_TRUE(faults.Send(command)); };
     };
     const std::vector<Row> rows = {
-        {"connection dropped", send("SIM:REPL DROP,ALL"), [] {}, kLost, true},
+        {"connection dropped", send("SIM:REPL DROP,ALL"), [] {}, kLost, true, true},
         {"reply slower than the time-out", send("SIM:DEL 3000,ALL"), send("SIM:DEL 0,ALL"),
-         kTimedOut, true},
-        {"reply never ending in a newline", send("SIM:REPL ENDL,ALL"), [] {}, kTimedOut, true},
-        {"garbage reply", send("SIM:REPL GARB,ALL"), [] {}, kBadReply, false},
-        {"100 kB reply line", send("SIM:REPL LONG,ALL"), [] {}, kBadReply, false},
-        {"silence", send("SIM:SIL ON,ALL"), send("SIM:SIL OFF,ALL"), kTimedOut, true},
+         kTimedOut, true, true},
+        {"reply never ending in a newline", send("SIM:REPL ENDL,ALL"), [] {}, kTimedOut, true,
+         false},
+        {"garbage reply", send("SIM:REPL GARB,ALL"), [] {}, kBadReply, false, false},
+        {"100 kB reply line", send("SIM:REPL LONG,ALL"), [] {}, kBadReply, false, false},
+        {"silence", send("SIM:SIL ON,ALL"), send("SIM:SIL OFF,ALL"), kTimedOut, true, true},
         {"simulator stopped and started again", [this] { stack.Sim().Stop(); },
          [this] {
              ASSERT_TRUE(stack.Sim().Restart()) << stack.Sim().Error();
              ASSERT_TRUE(faults.Connect(stack.Sim().Port()));
          },
-         kLost, true},
+         kLost, true, true},
     };
     for (const Row& row : rows) {
+        if (GetParam() == StackTransport::kVxi11 && !row.overVxi11) continue;
         SCOPED_TRACE(row.what);
         recorder.Clear();
         // Auto update waits on a held measurement: the reader polls.
@@ -205,5 +212,9 @@ TEST_F(FaultMatrixTest, EachFaultGivesOneMessageAndTheNextReadingWorks) {
         EXPECT_EQ(recorder.Messages(), Lines{row.message}) << "nothing more after recovery";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, FaultMatrixTest,
+                         ::testing::Values(StackTransport::kTcp, StackTransport::kVxi11),
+                         TransportName);
 
 }  // namespace

@@ -30,6 +30,11 @@ TEST_F(FrameworkTest, StartUpRegistersTheTenPanelsAndShowsTheMainPanel) {
         EXPECT_EQ(app->objects[i]->name, kRegistry[i].first);
         EXPECT_STREQ(app->objects[i]->metaObject()->className(), kRegistry[i].second.c_str());
     }
+    // Each row keeps the panel registered in its place.
+    const std::vector<PanelRow>& rows = PanelTable();
+    ASSERT_EQ(rows.size(), app->objects.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(app->PanelFor(rows[i]), app->objects[i].get()) << rows[i].key;
     EXPECT_EQ(app->mainPanel, app->objects[0].get());
     EXPECT_EQ(app->currentPanel, app->mainPanel);
     ASSERT_TRUE(app->mainPanel->dialog);
@@ -165,6 +170,7 @@ TEST_F(FrameworkTest, PanelCommandsMoveTheCheckMarkAndReplaceTheDialog) {
         QPointer<QDialog> before = app->currentPanel->dialog;
         wnd->Action(id)->trigger();  // as choosing the entry does
         CPanel* panel = AsPanel(app->objects[index].get());
+        EXPECT_EQ(app->PanelFor(rows[index]), panel);
         EXPECT_EQ(app->currentPanel, panel);
         ASSERT_TRUE(panel->dialog);
         EXPECT_EQ(panel->dialog->parentWidget(), wnd->ClientArea());
@@ -254,6 +260,7 @@ TEST_F(FrameworkTest, ExitDestroysPanelsInRegistryOrderThenTheInstrument) {
     EXPECT_EQ(order, expected);
     EXPECT_EQ(app->mainWnd, nullptr);
     EXPECT_EQ(app->mainPanel, nullptr);
+    for (const PanelRow& row : PanelTable()) EXPECT_EQ(app->PanelFor(row), nullptr) << row.key;
     EXPECT_FALSE(app->instrument);
 }
 

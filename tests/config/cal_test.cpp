@@ -6,8 +6,8 @@
 #include <QApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "app/progress_wait_dlg.h"
@@ -187,9 +187,14 @@ TEST_F(CalTest, TheExitWaitsForARunningCalibration) {
     instr.Hold("*CAL?");
     CancelWhileTheWorkerIsInside();
     Click(kSelfCal);
-    // The exit blocks in the wait: the call is let go from elsewhere.
-    std::thread releaser([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The exit blocks in the wait: the call is let go from elsewhere, once
+    // the exit has closed the panel's dialog (just before the panel waits for
+    // its worker).
+    std::promise<void> dialogGone;
+    QObject::connect(Control<QWidget>(kSelfCal), &QObject::destroyed,
+                     [&dialogGone] { dialogGone.set_value(); });
+    std::thread releaser([this, gone = dialogGone.get_future()] {
+        gone.wait();
         instr.Release();
     });
     App()->CloseMainWindow();

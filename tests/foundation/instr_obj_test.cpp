@@ -11,9 +11,6 @@
 
 namespace {
 
-// A variant that overrides nothing.
-class CBareInstrObj : public CInstrObj {};
-
 std::string Text(const char* text) { return text ? text : "(none)"; }
 
 std::string Buffer(const std::function<void(char*)>& fill) {
@@ -22,9 +19,8 @@ std::string Buffer(const std::function<void(char*)>& fill) {
     return buffer;
 }
 
-// Answers that neither the bare nor the emulated variant overrides
-// differently from the defaults.
-TEST(InstrObjDefaults, VariantsWithoutOverridesAnswerTheDefaults) {
+// The harmless answers of what the emulation does not model.
+TEST(InstrObjDefaults, EmulationAnswersWhatItDoesNotModelHarmlessly) {
     struct Case {
         const char* operation;
         std::function<std::string(CInstrObj&)> ask;
@@ -91,37 +87,30 @@ TEST(InstrObjDefaults, VariantsWithoutOverridesAnswerTheDefaults) {
          "0000"},
     };
     const MessageHandler previous = SetMessageHandler(nullptr);
-    CBareInstrObj bare;
     CEmulInstrObj emul;
-    for (CInstrObj* instrument : {static_cast<CInstrObj*>(&bare), static_cast<CInstrObj*>(&emul)}) {
-        const char* variant = instrument == &bare ? "bare" : "emulated";
-        for (const Case& c : cases) {
-            EXPECT_EQ(c.ask(*instrument), c.answer) << variant << " " << c.operation;
-        }
-    }
+    CInstrObj& instrument = emul;
+    for (const Case& c : cases) EXPECT_EQ(c.ask(instrument), c.answer) << c.operation;
     SetMessageHandler(previous);
 }
 
-TEST(InstrObjDefaults, AverageFieldsAreKeptByTheBase) {
-    CBareInstrObj bare;
-    bare.SetAverageCount(9);
-    bare.SetAverageState("ON");
-    EXPECT_EQ(bare.GetAverageCount(), 9);
-    EXPECT_STREQ(bare.GetAverageState(), "ON");
-
+TEST(InstrObjDefaults, EmulationKeepsTheAverageFields) {
     CEmulInstrObj emul;
     EXPECT_EQ(emul.GetAverageCount(), 2);
     EXPECT_STREQ(emul.GetAverageState(), "OFF");
+    emul.SetAverageCount(9);
+    emul.SetAverageState("ON");
+    EXPECT_EQ(emul.GetAverageCount(), 9);
+    EXPECT_STREQ(emul.GetAverageState(), "ON");
 }
 
 TEST(InstrObjDefaults, InProgressGuardIsOneAtomicStep) {
-    CBareInstrObj bare;
-    EXPECT_EQ(bare.GetInProgress(), 0);
-    EXPECT_TRUE(bare.TryEnterOperation());
-    EXPECT_FALSE(bare.TryEnterOperation());
-    EXPECT_EQ(bare.GetInProgress(), 1);
-    bare.SetInProgress(0);
-    EXPECT_TRUE(bare.TryEnterOperation());
+    CEmulInstrObj emul;
+    EXPECT_EQ(emul.GetInProgress(), 0);
+    EXPECT_TRUE(emul.TryEnterOperation());
+    EXPECT_FALSE(emul.TryEnterOperation());
+    EXPECT_EQ(emul.GetInProgress(), 1);
+    emul.SetInProgress(0);
+    EXPECT_TRUE(emul.TryEnterOperation());
 }
 
 TEST(FindScp, FindsTheRecordHoldingTheChannel) {
@@ -138,10 +127,10 @@ TEST(FindScp, FindsTheRecordHoldingTheChannel) {
 }
 
 TEST(FindScp, NegativeLastChannelMeansFirstPlusSeven) {
-    CBareInstrObj bare;
-    for (ScpRecord& r : bare.scpTable) r = ScpRecord{"", 200, 200, -1};
-    bare.scpTable[2] = ScpRecord{"", 10, -1, -1};
-    bare.scpTable[5] = ScpRecord{"", 30, 31, -1};
+    CEmulInstrObj emul;
+    for (ScpRecord& r : emul.scpTable) r = ScpRecord{"", 200, 200, -1};
+    emul.scpTable[2] = ScpRecord{"", 10, -1, -1};
+    emul.scpTable[5] = ScpRecord{"", 30, 31, -1};
     struct Case {
         int32_t channel;
         int32_t record;
@@ -149,7 +138,7 @@ TEST(FindScp, NegativeLastChannelMeansFirstPlusSeven) {
     const std::vector<Case> cases = {
         {9, -1}, {10, 2}, {17, 2}, {117, 2}, {18, -1}, {30, 5}, {31, 5}, {32, -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(bare.FindScp(c.channel), c.record) << c.channel;
+    for (const Case& c : cases) EXPECT_EQ(emul.FindScp(c.channel), c.record) << c.channel;
 }
 
 }  // namespace

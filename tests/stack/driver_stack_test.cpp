@@ -14,20 +14,24 @@
 #include "driver_status.h"
 #include "live_stack.h"
 #include "sim_client.h"
+#include "stack_transport.h"
 #include "visa_api.h"
 
 namespace {
 
 double Reading(int channel, int scan) { return (channel - 100) + scan / 1000.0; }
 
-class DriverStackTest : public ::testing::Test {
+// Each test runs over both transports: the simulator reached by its line
+// protocol or as a VXI-11 gateway.
+class DriverStackTest : public ::testing::TestWithParam<StackTransport> {
 protected:
     // Its slow replies are the test's own (--faults).
     explicit DriverStackTest(std::vector<std::string> simArguments = {"--test-time", "3000",
                                                                       "--faults"})
-        : stack_(simArguments) {}
+        : stack_(SimArguments(GetParam(), simArguments)) {}
     void SetUp() override {
         ASSERT_EQ(stack_.Error(), "");
+        RouteTable(stack_, GetParam());
         session_ = stack_.Open();
         ASSERT_NE(session_, 0u);
     }
@@ -42,7 +46,7 @@ protected:
     uint32_t session_ = 0;
 };
 
-TEST_F(DriverStackTest, OpensByTableAndSocketAndRefusesWhatIsNotThere) {
+TEST_P(DriverStackTest, OpensByTableAndSocketAndRefusesWhatIsNotThere) {
     uint32_t socketSession = 0;
     EXPECT_EQ(api().init(stack_.Sim().SocketResource().c_str(), 1, 0, &socketSession), 0);
     EXPECT_NE(socketSession, 0u);
@@ -55,16 +59,27 @@ TEST_F(DriverStackTest, OpensByTableAndSocketAndRefusesWhatIsNotThere) {
     const std::vector<Case> refused = {
         {"VXI0::99::INSTR"},                                                    // not in the table
         {"TCPIP0::127.0.0.1::" + std::to_string(stopped.Port()) + "::SOCKET"},  // nobody listens
+        {"TCPIP0::127.0.0.1::INST0::INSTR"},  // no portmapper answers
         {"GARBAGE"},
     };
+    setenv("K5830_VXI11_PORTMAPPER_PORT", std::to_string(stopped.Port()).c_str(), 1);
     for (const auto& c : refused) {
         uint32_t session = 77;
         EXPECT_LT(api().init(c.resource.c_str(), 0, 0, &session), 0) << c.resource;
         EXPECT_EQ(session, 0u) << c.resource;
     }
+    if (GetParam() ==
+        StackTransport::kVxi11) {  // an address as /a gives it, through the portmapper
+        setenv("K5830_VXI11_PORTMAPPER_PORT", std::to_string(stack_.Sim().PortmapperPort()).c_str(),
+               1);
+        uint32_t lan = 0;
+        EXPECT_EQ(api().init("TCPIP0::127.0.0.1::INST0::INSTR", 1, 0, &lan), 0);
+        EXPECT_NE(lan, 0u);
+    }
+    unsetenv("K5830_VXI11_PORTMAPPER_PORT");
 }
 
-TEST_F(DriverStackTest, ResetFlagSendsReset) {
+TEST_P(DriverStackTest, ResetFlagSendsReset) {
     uint32_t session = stack_.Open(1);
     ASSERT_NE(session, 0u);
     int32_t done = 0;
@@ -75,7 +90,7 @@ TEST_F(DriverStackTest, ResetFlagSendsReset) {
     EXPECT_EQ(lines[lines.size() - 2], "*RST");
 }
 
-TEST_F(DriverStackTest, QueriesGiveRepliesCutToSizeWithoutLeaking) {
+TEST_P(DriverStackTest, QueriesGiveRepliesCutToSizeWithoutLeaking) {
     EXPECT_EQ(Query("*IDN?").rfind("MARROWAY-KELTIC,K5830,", 0), 0u);
     EXPECT_EQ(Query("*IDN?", 10), "MARROWAY-");  // cut to 9 characters and the terminator
     EXPECT_EQ(Query("TRIG:SOUR?"), "IMM");       // the rest of *IDN? did not leak in
@@ -104,7 +119,7 @@ TEST_F(DriverStackTest, QueriesGiveRepliesCutToSizeWithoutLeaking) {
     EXPECT_EQ(Query("TRIG:SOUR?"), "BUS");
 }
 
-TEST_F(DriverStackTest, ErrorDetectionReportsQueuedErrorsAndLeavesThemQueued) {
+TEST_P(DriverStackTest, ErrorDetectionReportsQueuedErrorsAndLeavesThemQueued) {
     EXPECT_EQ(api().cmd(session_, "NO:SUCH:HEADER"), 0);  // detection is off at first
     ASSERT_EQ(api().errorQueryDetect(session_, 1), 0);
     EXPECT_EQ(api().cmd(session_, "TRIG:COUNT 99999"), driver_status::kInstrumentError);
@@ -127,7 +142,7 @@ TEST_F(DriverStackTest, ErrorDetectionReportsQueuedErrorsAndLeavesThemQueued) {
     EXPECT_EQ(api().cmd(session_, "TRIG:COUNT 5"), 0);
 }
 
-TEST_F(DriverStackTest, CvtReadGivesTheScannedChannels) {
+TEST_P(DriverStackTest, CvtReadGivesTheScannedChannels) {
     ASSERT_EQ(api().cmd(session_, "ROUT:SEQ:DEF (@100:119)"), 0);
     ASSERT_EQ(api().cmd(session_, "INIT"), 0);
     ASSERT_TRUE(WaitForMeasurementEnd(api(), session_, 2000));
@@ -148,7 +163,7 @@ TEST_F(DriverStackTest, CvtReadGivesTheScannedChannels) {
     EXPECT_EQ(Query("TRIG:SOUR?"), "IMM");
 }
 
-TEST_F(DriverStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
+TEST_P(DriverStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
     ASSERT_EQ(api().cmd(session_, "ROUT:SEQ:DEF (@100:109)"), 0);
     ASSERT_EQ(api().cmd(session_, "TRIG:COUNT 250"), 0);
     ASSERT_EQ(api().cmd(session_, "INIT"), 0);
@@ -173,7 +188,7 @@ TEST_F(DriverStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
     EXPECT_EQ(count, 0);
 }
 
-TEST_F(DriverStackTest, SlowReplyTimesOutAndTheNextOperationWorks) {
+TEST_P(DriverStackTest, SlowReplyTimesOutAndTheNextOperationWorks) {
     ASSERT_EQ(api().timeOut(session_, 200), 0);
     ASSERT_EQ(api().cmd(session_, "SIM:DEL 3000"), 0);
     char reply[256];
@@ -188,7 +203,7 @@ TEST_F(DriverStackTest, SlowReplyTimesOutAndTheNextOperationWorks) {
 // A stalled instrument answers late, after the time-out and after the
 // device clear that followed it gave up; neither its late reply nor the late
 // echo of that clear may be taken for the answer to a later query.
-TEST_F(DriverStackTest, AStallPastTheTimeOutLeavesRepliesInStep) {
+TEST_P(DriverStackTest, AStallPastTheTimeOutLeavesRepliesInStep) {
     ASSERT_EQ(api().timeOut(session_, 200), 0);
     ASSERT_EQ(api().errorQueryDetect(session_, 1), 0);  // as the program runs it
     ASSERT_TRUE(stack_.Sim().Suspend());
@@ -204,7 +219,7 @@ TEST_F(DriverStackTest, AStallPastTheTimeOutLeavesRepliesInStep) {
 
 // A reply lost with the link is the call's failure; the next call makes the
 // link again (our VISA library) and works.
-TEST_F(DriverStackTest, DroppedConnectionFailsTheCallThatLostItsReply) {
+TEST_P(DriverStackTest, DroppedConnectionFailsTheCallThatLostItsReply) {
     char reply[256];
     EXPECT_EQ(api().cmdString(session_, "*IDN?;:SIM:DROP", sizeof reply, reply),
               VI_ERROR_CONN_LOST);
@@ -212,7 +227,7 @@ TEST_F(DriverStackTest, DroppedConnectionFailsTheCallThatLostItsReply) {
     EXPECT_EQ(api().cmd(session_, "*CLS"), 0);
 }
 
-TEST_F(DriverStackTest, DeviceClearCancelsASelfTestWaitingInAnotherThread) {
+TEST_P(DriverStackTest, DeviceClearCancelsASelfTestWaitingInAnotherThread) {
     ASSERT_EQ(api().timeOut(session_, 30000), 0);
     int32_t status = 1;
     std::atomic<bool> done{false};
@@ -237,7 +252,7 @@ protected:
     QuickSelfTest() : DriverStackTest({"--test-time", "50", "--test-result", "3"}) {}
 };
 
-TEST_F(QuickSelfTest, SelfTestAndRevisions) {
+TEST_P(QuickSelfTest, SelfTestAndRevisions) {
     int16_t result = 0;
     char message[256];
     ASSERT_EQ(api().selfTest(session_, &result, message), 0);
@@ -249,7 +264,7 @@ TEST_F(QuickSelfTest, SelfTestAndRevisions) {
     EXPECT_STREQ(firmware, "A.01.02");
 }
 
-TEST_F(DriverStackTest, AlgorithmDownloadFromTextAndFile) {
+TEST_P(DriverStackTest, AlgorithmDownloadFromTextAndFile) {
     const std::string text = "/**/ if (first_loop) O1 = 0;\n O1 = I100;\n";
     const std::string path = stack_.Directory() + "/alg1.alg";
     std::ofstream(path) << "/* from a file */\nO2 = I101;\n";
@@ -283,7 +298,7 @@ TEST_F(DriverStackTest, AlgorithmDownloadFromTextAndFile) {
 // are LF) is refused with a status before it is read whole or sent: a huge
 // sparse file costs nothing. A file of CR CR LF breaks is measured by its LF
 // text.
-TEST_F(DriverStackTest, AlgorithmsPastTheAlgorithmMemoryAreRefusedUnsent) {
+TEST_P(DriverStackTest, AlgorithmsPastTheAlgorithmMemoryAreRefusedUnsent) {
     constexpr size_t kMemory = 16u << 20;
     struct Case {
         const char* name;
@@ -322,7 +337,7 @@ TEST_F(DriverStackTest, AlgorithmsPastTheAlgorithmMemoryAreRefusedUnsent) {
 
 // A file saved by the program (CR CR LF), a DOS file (CR LF) and a Unix file
 // (LF) are one algorithm to the instrument: each line ends in one LF.
-TEST_F(DriverStackTest, AlgorithmFilesOfEveryLineBreakGiveTheSameSource) {
+TEST_P(DriverStackTest, AlgorithmFilesOfEveryLineBreakGiveTheSameSource) {
     const std::string a = "/* gain */ O1 = I100 * K;", b = std::string(300, 'x') + ";";
     struct Case {
         const char* name;
@@ -349,6 +364,13 @@ TEST_F(DriverStackTest, AlgorithmFilesOfEveryLineBreakGiveTheSameSource) {
         EXPECT_EQ(source, c.source) << c.name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, DriverStackTest,
+                         ::testing::Values(StackTransport::kTcp, StackTransport::kVxi11),
+                         TransportName);
+INSTANTIATE_TEST_SUITE_P(Transports, QuickSelfTest,
+                         ::testing::Values(StackTransport::kTcp, StackTransport::kVxi11),
+                         TransportName);
 
 TEST(DriverMessages, EveryStatusOfTheStackHasAText) {
     LiveStack stack;

@@ -14,16 +14,20 @@
 #include "instrument/drv_instr_obj.h"
 #include "instrument/instr_codes.h"
 #include "live_stack.h"
+#include "stack_transport.h"
 #include "visa_api.h"
 
 namespace {
 
 constexpr const char* kErrorCheck = "*STB?";  // the driver's check after each exchange
 
-class DrvInstrStackTest : public ::testing::Test {
+// Each test runs over both transports: the simulator reached by its line
+// protocol or as a VXI-11 gateway.
+class DrvInstrStackTest : public ::testing::TestWithParam<StackTransport> {
 protected:
     void SetUp() override {
         ASSERT_EQ(stack_.Error(), "");
+        RouteTable(stack_, GetParam());
         uint32_t session = stack_.Open();
         ASSERT_NE(session, 0u);
         // As the program opens it: a long time-out and error detection on.
@@ -49,7 +53,8 @@ protected:
         return fresh;
     }
 
-    LiveStack stack_{{"--cal-time", "50", "--test-time", "50", "--faults"}};
+    LiveStack stack_{
+        SimArguments(GetParam(), {"--cal-time", "50", "--test-time", "50", "--faults"})};
     std::unique_ptr<CDrvInstrObj> instr_;
     size_t seen_ = 0;
 };
@@ -59,7 +64,7 @@ struct TextCase {
     std::vector<std::string> texts;  // each followed by the driver's error check
 };
 
-TEST_F(DrvInstrStackTest, CommandTextsArriveExactly) {
+TEST_P(DrvInstrStackTest, CommandTextsArriveExactly) {
     char buf[CInstrObj::kReplyBufferSize];
     char buf2[CInstrObj::kReplyBufferSize];
     double fifo[4];
@@ -231,7 +236,7 @@ TEST_F(DrvInstrStackTest, CommandTextsArriveExactly) {
     }
 }
 
-TEST_F(DrvInstrStackTest, RepliesBecomeResults) {
+TEST_P(DrvInstrStackTest, RepliesBecomeResults) {
     instr_->SetTrigSource("BUS");
     EXPECT_STREQ(instr_->GetTrigSource(), "BUS");
     instr_->SetTrigCount("INF");
@@ -281,7 +286,7 @@ TEST_F(DrvInstrStackTest, RepliesBecomeResults) {
     EXPECT_EQ(instr_->GetFifoCount(), 64);
 }
 
-TEST_F(DrvInstrStackTest, RejectedCommandRaisesAndErrorQueryWalksTheQueue) {
+TEST_P(DrvInstrStackTest, RejectedCommandRaisesAndErrorQueryWalksTheQueue) {
     EXPECT_THROW(instr_->SendCommand("TRIG:SOUR NOWHERE"), InstrFailure);
     EXPECT_EQ(instr_->TakeLastStatus(), driver_status::kInstrumentError);
     EXPECT_THROW(instr_->SendCommand("NO:SUCH:HEADER"), InstrFailure);
@@ -299,7 +304,7 @@ TEST_F(DrvInstrStackTest, RejectedCommandRaisesAndErrorQueryWalksTheQueue) {
     EXPECT_NE(instr_->ErrorMessage(driver_status::kInstrumentError), nullptr);
 }
 
-TEST_F(DrvInstrStackTest, TimeOutThenTheNextOperationWorks) {
+TEST_P(DrvInstrStackTest, TimeOutThenTheNextOperationWorks) {
     instr_->SetTimeout(200);
     InjectFault("SIM:DEL 2500");
     auto start = std::chrono::steady_clock::now();
@@ -311,14 +316,14 @@ TEST_F(DrvInstrStackTest, TimeOutThenTheNextOperationWorks) {
     EXPECT_EQ(instr_->GetOperCondition(), 0);
 }
 
-TEST_F(DrvInstrStackTest, DroppedConnectionRaisesAndTheNextOperationWorks) {
+TEST_P(DrvInstrStackTest, DroppedConnectionRaisesAndTheNextOperationWorks) {
     EXPECT_THROW(instr_->QueryString("*IDN?;:SIM:DROP"), InstrFailure);
     EXPECT_EQ(instr_->TakeLastStatus(), kStatusConnectionLost);
     EXPECT_EQ(instr_->GetOperCondition(), 0);
     EXPECT_STREQ(instr_->GetTrigSource(), "IMM");
 }
 
-TEST_F(DrvInstrStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
+TEST_P(DrvInstrStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
     instr_->SetScanList("100:109");
     instr_->SetTrigCount("250");
     instr_->Initiate();
@@ -345,35 +350,74 @@ TEST_F(DrvInstrStackTest, FifoOf2500ReadingsReadsAs1000And1000And500) {
 
 // The self-test cancel of the program: the worker waits inside SelfTest while
 // the user-interface thread clears the guard, clears the device and resets.
-TEST(DrvInstrSelfTestCancel, DeviceClearEndsTheSelfTestWaitingInAWorker) {
-    LiveStack stack({"--test-time", "5000"});
-    ASSERT_EQ(stack.Error(), "");
-    uint32_t session = stack.Open();
-    ASSERT_NE(session, 0u);
-    stack.Api().timeOut(session, 30000);
-    stack.Api().errorQueryDetect(session, 1);
-    CDrvInstrObj instr(session, stack.TakeLibrary());
-    bool failed = false;
-    std::atomic<bool> done{false};
-    auto start = std::chrono::steady_clock::now();
-    std::thread worker([&] {
-        try {
-            instr.SelfTest();
-        } catch (const InstrFailure&) {
-            failed = true;
+// With the instrument stopped the clear still ends the worker's read at once
+// instead of waiting behind it; the clear itself then gives up in its own
+// time, and the reset works once the instrument goes on.
+INSTANTIATE_TEST_SUITE_P(Transports, DrvInstrStackTest,
+                         ::testing::Values(StackTransport::kTcp, StackTransport::kVxi11),
+                         TransportName);
+
+class DrvInstrSelfTestCancel : public ::testing::TestWithParam<StackTransport> {};
+
+TEST_P(DrvInstrSelfTestCancel, DeviceClearEndsTheSelfTestWaitingInAWorker) {
+    struct Case {
+        const char* what;
+        bool stopped;
+    };
+    const Case cases[] = {{"the instrument runs", false}, {"the instrument is stopped", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LiveStack stack(SimArguments(GetParam(), {"--test-time", c.stopped ? "60000" : "5000"}));
+        ASSERT_EQ(stack.Error(), "");
+        RouteTable(stack, GetParam());
+        uint32_t session = stack.Open();
+        ASSERT_NE(session, 0u);
+        stack.Api().timeOut(session, 30000);
+        stack.Api().errorQueryDetect(session, 1);
+        CDrvInstrObj instr(session, stack.TakeLibrary());
+        bool failed = false;
+        std::atomic<bool> done{false};
+        auto start = std::chrono::steady_clock::now();
+        std::thread worker([&] {
+            try {
+                instr.SelfTest();
+            } catch (const InstrFailure&) {
+                failed = true;
+            }
+            done = true;
+        });
+        EXPECT_TRUE(stack.WaitForLogLine("*TST?", 5000));  // the worker is at its read
+        EXPECT_TRUE(instr.GetInProgress());
+        instr.SetInProgress(0);
+        if (c.stopped) {
+            ASSERT_TRUE(stack.Sim().Suspend());
         }
-        done = true;
-    });
-    EXPECT_TRUE(stack.WaitForLogLine("*TST?", 5000));  // the worker is at its read
-    EXPECT_TRUE(instr.GetInProgress());
-    instr.SetInProgress(0);
-    EXPECT_TRUE(ClearUntilDone([&] { EXPECT_NO_THROW(instr.DeviceClear()); }, done));
-    worker.join();
-    EXPECT_TRUE(failed);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
-    instr.TakeLastStatus();
-    EXPECT_NO_THROW(instr.Reset());
-    EXPECT_STREQ(instr.GetTrigSource(), "IMM");  // no late self-test reply in the way
+        bool clearFailed = false;
+        EXPECT_TRUE(ClearUntilDone(
+            [&] {
+                try {
+                    instr.DeviceClear();
+                } catch (const InstrFailure&) {
+                    clearFailed = true;
+                }
+            },
+            done));
+        worker.join();
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(clearFailed, c.stopped);  // a stopped instrument never confirms the clear
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  std::chrono::seconds(c.stopped ? 15 : 4));
+        instr.TakeLastStatus();
+        if (c.stopped) {
+            ASSERT_TRUE(stack.Sim().Resume());
+        }
+        EXPECT_NO_THROW(instr.Reset());
+        EXPECT_STREQ(instr.GetTrigSource(), "IMM");  // no late self-test reply in the way
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, DrvInstrSelfTestCancel,
+                         ::testing::Values(StackTransport::kTcp, StackTransport::kVxi11),
+                         TransportName);
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "resource_manager.h"
+#include "resource_name.h"
+#include "visa_api.h"
 
 namespace {
 
@@ -45,8 +47,10 @@ TEST(ResourceTable, RowsKeepFileOrderAndBadRowsAreNamed) {
     EXPECT_EQ(zeros.modelCode, 965);
     EXPECT_EQ(zeros.slot, 9);
     const std::vector<std::string> expected = {
-        "line 5: row has no tcp=host:port",      "line 6: tcp= needs host:port",
-        "line 7: manf= needs a number 0..65535", "line 8: unknown field 'colour'",
+        "line 5: row has no tcp=host:port or vxi11=host",
+        "line 6: tcp= needs host:port",
+        "line 7: manf= needs a number 0..65535",
+        "line 8: unknown field 'colour'",
         "line 9: resource listed twice",
     };
     EXPECT_EQ(errors, expected);
@@ -109,7 +113,7 @@ TEST(ResourceTable, OnlyRegularFilesAreRead) {
         std::vector<std::string> errors;
     };
     const std::vector<Case> cases = {
-        {dir + "/table.txt", 1, {"line 2: row has no tcp=host:port"}},
+        {dir + "/table.txt", 1, {"line 2: row has no tcp=host:port or vxi11=host"}},
         {dir, 0, {"is a directory"}},
         {dir + "/fifo", 0, {"is not a regular file"}},
         {"/dev/zero", 0, {"is not a regular file"}},
@@ -153,6 +157,93 @@ TEST(ResourceTable, SearchExpressions) {
     for (int i = 0; i < 200; ++i) many += "?*";
     EXPECT_FALSE(MatchesVisaExpression(many + "X", std::string(255, 'A')));
     EXPECT_TRUE(MatchesVisaExpression(many + "A", std::string(255, 'A')));
+}
+
+// Resource names that need no table, read by the VISA rules. The standard
+// device names reach the host in lower case, as a command-line address
+// arrives upper case.
+TEST(ResourceName, TcpipNamesGiveTransportHostAndDevice) {
+    struct Case {
+        const char* name;
+        bool valid;
+        Transport transport;
+        const char* host;
+        const char* port;
+        const char* device;
+    };
+    const auto vxi11 = Transport::kVxi11;
+    const auto socket = Transport::kSocket;
+    const Case cases[] = {
+        {"TCPIP0::192.168.1.5::INSTR", true, vxi11, "192.168.1.5", "", "inst0"},
+        {"TCPIP::gateway.lab::gpib0,24::INSTR", true, vxi11, "gateway.lab", "", "gpib0,24"},
+        {"TCPIP0::127.0.0.1::INST0::INSTR", true, vxi11, "127.0.0.1", "", "inst0"},
+        {"TCPIP0::GW::GPIB0,24::INSTR", true, vxi11, "GW", "", "gpib0,24"},
+        {"TCPIP3::gw::gpib1,7,2::instr", true, vxi11, "gw", "", "gpib1,7,2"},
+        {"tcpip0::gw::inst12::Instr", true, vxi11, "gw", "", "inst12"},
+        {"TCPIP0::gw::Mainframe::INSTR", true, vxi11, "gw", "", "Mainframe"},  // as written
+        {"TCPIP0::gw::INSTRUMENT7::INSTR", true, vxi11, "gw", "", "INSTRUMENT7"},
+        {"TCPIP0::gw::GPIB0,X::INSTR", true, vxi11, "gw", "", "GPIB0,X"},
+        {"TCPIP0::[fe80::1]::inst0::INSTR", true, vxi11, "fe80::1", "", "inst0"},
+        {"TCPIP0::127.0.0.1::5025::SOCKET", true, socket, "127.0.0.1", "5025", ""},
+        {"TCPIP1::host-1::5025::socket", true, socket, "host-1", "5025", ""},
+        {"TCPIP0::127.0.0.1::notaport::SOCKET", false, vxi11, "", "", ""},
+        {"TCPIP0::127.0.0.1::70000::SOCKET", false, vxi11, "", "", ""},
+        {"TCPIP0::127.0.0.1::SOCKET", false, vxi11, "", "", ""},
+        {"TCPIPX::gw::INSTR", false, vxi11, "", "", ""},
+        {"TCPIP0::::INSTR", false, vxi11, "", "", ""},
+        {"TCPIP0::bad host::INSTR", false, vxi11, "", "", ""},
+        {"TCPIP0::gw::in st0::INSTR", false, vxi11, "", "", ""},
+        {"TCPIP0::gw::inst0::extra::INSTR", false, vxi11, "", "", ""},
+        {"TCPIP0::gw::inst0::BACKPLANE", false, vxi11, "", "", ""},
+        {"TCPIP0::[fe80::1::INSTR", false, vxi11, "", "", ""},
+        {"VXI0::24::INSTR", false, vxi11, "", "", ""},
+        {"GPIB0::9::INSTR", false, vxi11, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        ResourceRow row;
+        ASSERT_EQ(ParseTcpipResource(c.name, &row), c.valid) << c.name;
+        if (!c.valid) continue;
+        EXPECT_EQ(row.name, c.name);
+        EXPECT_EQ(row.transport, c.transport) << c.name;
+        EXPECT_EQ(row.host, c.host) << c.name;
+        EXPECT_EQ(row.port, c.port) << c.name;
+        EXPECT_EQ(row.device, c.device) << c.name;
+        EXPECT_EQ(row.interfaceType, VI_INTF_TCPIP) << c.name;
+    }
+}
+
+// A row may name a VXI-11 host (a LAN instrument or gateway) instead of a
+// TCP port: by its portmapper, or by its core channel's port.
+TEST(ResourceTable, RowsMayNameAVxi11Gateway) {
+    const std::string text =
+        "VXI0::24::INSTR  vxi11=gw.lab  device=GPIB0,24  intf=2  manf=4095  model=965  slot=3\n"
+        "VXI0::25::INSTR  vxi11=127.0.0.1:4321  intf=2\n"
+        "VXI0::26::INSTR  tcp=127.0.0.1:5025 device=inst0\n"
+        "VXI0::27::INSTR  vxi11=gw tcp=127.0.0.1:5025\n"
+        "VXI0::28::INSTR  vxi11=gw:0\n"
+        "VXI0::29::INSTR  vxi11= \n"
+        "VXI0::30::INSTR  vxi11=gw device=\n";
+    std::vector<std::string> errors;
+    ResourceTable table = ResourceTable::Parse(text, &errors);
+    ASSERT_EQ(table.Rows().size(), 2u);
+    const ResourceRow& gateway = table.Rows()[0];
+    EXPECT_EQ(gateway.transport, Transport::kVxi11);
+    EXPECT_EQ(gateway.host, "gw.lab");
+    EXPECT_EQ(gateway.port, "");  // asks the portmapper
+    EXPECT_EQ(gateway.device, "gpib0,24");
+    EXPECT_EQ(gateway.interfaceType, 2);
+    EXPECT_EQ(gateway.modelCode, 965);
+    const ResourceRow& direct = table.Rows()[1];
+    EXPECT_EQ(direct.transport, Transport::kVxi11);
+    EXPECT_EQ(direct.host, "127.0.0.1");
+    EXPECT_EQ(direct.port, "4321");
+    EXPECT_EQ(direct.device, "inst0");
+    const std::vector<std::string> expected = {
+        "line 3: device= needs vxi11=",           "line 4: row names its instrument twice",
+        "line 5: vxi11= needs host or host:port", "line 6: vxi11= needs host or host:port",
+        "line 7: device= needs a device name",
+    };
+    EXPECT_EQ(errors, expected);
 }
 
 }  // namespace

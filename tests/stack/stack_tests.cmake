@@ -1,5 +1,5 @@
 # The live stack: our driver and VISA libraries and the simulated instrument.
-k5830_add_test(driver_stack_test LIBS k5830_live_stack k5830_sim_client LABELS threads)
+k5830_add_test(driver_stack_test LIBS k5830_live_stack k5830_stack_transport k5830_sim_client LABELS threads)
 target_sources(driver_stack_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/driver_stack_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/driver_visa_choice_test.cpp
@@ -10,7 +10,7 @@ target_sources(sim_model_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sim_model_test.cpp
 )
 
-k5830_add_test(drv_instr_stack_test LIBS k5830_live_stack LABELS threads)
+k5830_add_test(drv_instr_stack_test LIBS k5830_live_stack k5830_stack_transport LABELS threads)
 target_sources(drv_instr_stack_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/drv_instr_stack_test.cpp
 )
@@ -19,7 +19,7 @@ foreach(test driver_stack_test drv_instr_stack_test)
   target_include_directories(${test} PRIVATE ${CMAKE_SOURCE_DIR}/driver)
 endforeach()
 
-k5830_add_test(visa_library_test LIBS k5830_live_stack)
+k5830_add_test(visa_library_test LIBS k5830_live_stack k5830_stack_transport LABELS threads)
 target_sources(visa_library_test PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/visa_library_test.cpp
 )

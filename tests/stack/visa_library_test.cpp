@@ -4,17 +4,22 @@
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "live_stack.h"
 #include "platform/shared_library.h"
+#include "stack_transport.h"
 #include "visa_api.h"
 
 namespace {
 
-class VisaLibraryTest : public ::testing::Test {
+// Each test runs over both transports: the table names the simulator by its
+// line protocol port or as a VXI-11 gateway.
+class VisaLibraryTest : public ::testing::TestWithParam<StackTransport> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sim_.Running()) << sim_.Error();
@@ -22,23 +27,28 @@ protected:
         ASSERT_TRUE(visa_.Bind([this](const char* name) { return library_.Symbol(name); }));
         stopped_.Stop();
         table_ = std::string(tmpDir_) + "/resources.txt";
+        const StackTransport t = GetParam();
         std::ofstream(table_) << "# instruments of this test\n"
-                              << sim_.ResourceTableLine("VXI0::24::INSTR",
-                                                        "intf=2 manf=4095 model=965 slot=3")
+                              << TableLine(sim_, t, "VXI0::24::INSTR",
+                                           "intf=2 manf=4095 model=965 slot=3")
                               << "\n"
                               << "   \n"
-                              << sim_.ResourceTableLine("GPIB0::9::INSTR", "intf=1")
+                              << TableLine(sim_, t, "GPIB0::9::INSTR", "intf=1")
                               << "  # a comment\n"
                               << "BROKEN::INSTR intf=2\n"  // no tcp= field: skipped
-                              << stopped_.ResourceTableLine("VXI0::30::INSTR", "intf=2") << "\n";
+                              << TableLine(stopped_, t, "VXI0::30::INSTR", "intf=2") << "\n";
         setenv("K5830_VISA_RESOURCES", table_.c_str(), 1);
+        // TCPIP INSTR names ask the simulator's own portmapper.
+        setenv("K5830_VXI11_PORTMAPPER_PORT", std::to_string(sim_.PortmapperPort()).c_str(), 1);
         ASSERT_EQ(visa_.openDefaultRM(&rm_), VI_SUCCESS);
     }
     void TearDown() override {
         if (rm_) visa_.close(rm_);
         std::remove(table_.c_str());
         rmdir(tmpDir_);
+        unsetenv("K5830_VXI11_PORTMAPPER_PORT");
     }
+    bool Vxi11() const { return GetParam() == StackTransport::kVxi11; }
     ViSession Open(const std::string& name) {
         ViSession vi = 0;
         EXPECT_EQ(visa_.open(rm_, name.c_str(), 0, 0, &vi), VI_SUCCESS) << name;
@@ -57,8 +67,8 @@ protected:
         return status;
     }
 
-    SimProcess sim_{{"--faults"}};  // its silence is the test's own
-    SimProcess stopped_;
+    SimProcess sim_{SimArguments(GetParam(), {"--faults"})};  // its silence is the test's own
+    SimProcess stopped_{SimArguments(GetParam())};
     char tmpDir_[32] = "/tmp/k5830-visa-XXXXXX";
     const char* made_ = mkdtemp(tmpDir_);
     std::string table_;
@@ -67,7 +77,7 @@ protected:
     ViSession rm_ = 0;
 };
 
-TEST_F(VisaLibraryTest, SearchListsTheTableInFileOrder) {
+TEST_P(VisaLibraryTest, SearchListsTheTableInFileOrder) {
     struct Case {
         const char* expression;
         std::vector<std::string> found;
@@ -100,7 +110,7 @@ TEST_F(VisaLibraryTest, SearchListsTheTableInFileOrder) {
     }
 }
 
-TEST_F(VisaLibraryTest, AttributesComeFromTheTable) {
+TEST_P(VisaLibraryTest, AttributesComeFromTheTable) {
     ViSession vxi = Open("vxi0::24::instr");  // names match in any case
     ViSession gpib = Open("GPIB0::9::INSTR");
     ViSession socket = Open(sim_.SocketResource());
@@ -125,6 +135,17 @@ TEST_F(VisaLibraryTest, AttributesComeFromTheTable) {
             EXPECT_EQ(value, c.value) << std::hex << c.attribute;
         }
     }
+    if (Vxi11()) {  // a name without a table, as /a upper-cases it: VXI-11 through the portmapper
+        ViSession lan = Open("TCPIP0::127.0.0.1::INST0::INSTR");
+        ViUInt16 type = 0;
+        EXPECT_EQ(visa_.getAttribute(lan, VI_ATTR_INTF_TYPE, &type), VI_SUCCESS);
+        EXPECT_EQ(type, VI_INTF_TCPIP);
+        EXPECT_EQ(Write(lan, "TRIG:SOUR?"), VI_SUCCESS);
+        std::string text;
+        EXPECT_EQ(Read(lan, 100, &text), VI_SUCCESS);
+        EXPECT_EQ(text, "IMM\n");
+        EXPECT_EQ(visa_.close(lan), VI_SUCCESS);
+    }
     ViUInt32 timeout = 0;
     EXPECT_EQ(visa_.setAttribute(vxi, VI_ATTR_TMO_VALUE, 1234), VI_SUCCESS);
     EXPECT_EQ(visa_.getAttribute(vxi, VI_ATTR_TMO_VALUE, &timeout), VI_SUCCESS);
@@ -134,7 +155,7 @@ TEST_F(VisaLibraryTest, AttributesComeFromTheTable) {
     EXPECT_EQ(visa_.close(vxi), VI_ERROR_INV_OBJECT);
 }
 
-TEST_F(VisaLibraryTest, OpenFailsForUnknownOrUnreachableResources) {
+TEST_P(VisaLibraryTest, OpenFailsForUnknownOrUnreachableResources) {
     const std::vector<std::string> names = {
         "VXI0::99::INSTR", "VXI0::30::INSTR", "BROKEN::INSTR",
         "TCPIP0::127.0.0.1::" + std::to_string(stopped_.Port()) + "::SOCKET",
@@ -146,7 +167,7 @@ TEST_F(VisaLibraryTest, OpenFailsForUnknownOrUnreachableResources) {
     }
 }
 
-TEST_F(VisaLibraryTest, ReadsEndAtTheirTermination) {
+TEST_P(VisaLibraryTest, ReadsEndAtTheirTermination) {
     ViSession instr = Open("VXI0::24::INSTR");
     ViSession socket = Open(sim_.SocketResource());
     std::string text;
@@ -179,7 +200,7 @@ TEST_F(VisaLibraryTest, ReadsEndAtTheirTermination) {
     EXPECT_EQ(text, "IMM\n");
 }
 
-TEST_F(VisaLibraryTest, SilenceTimesOutAndADroppedLinkIsMadeAgainByTheNextWrite) {
+TEST_P(VisaLibraryTest, SilenceTimesOutAndADroppedLinkIsMadeAgainByTheNextWrite) {
     ViSession vi = Open("VXI0::24::INSTR");
     ASSERT_EQ(visa_.setAttribute(vi, VI_ATTR_TMO_VALUE, 150), VI_SUCCESS);
     ASSERT_EQ(Write(vi, "SIM:SIL ON;*IDN?\n"), VI_SUCCESS);
@@ -208,12 +229,35 @@ TEST_F(VisaLibraryTest, SilenceTimesOutAndADroppedLinkIsMadeAgainByTheNextWrite)
     EXPECT_EQ(visa_.close(vi), VI_SUCCESS);
 }
 
+// The status byte: a serial poll over VXI-11, *STB? over the line protocol.
+TEST_P(VisaLibraryTest, TheStatusByteTellsOfAQueuedError) {
+    auto readStb = reinterpret_cast<ViReadSTBFn>(library_.Symbol("viReadSTB"));
+    ASSERT_NE(readStb, nullptr);
+    ViSession vi = Open("VXI0::24::INSTR");
+    ViUInt16 stb = 0xFFFF;
+    ASSERT_EQ(Write(vi, "*CLS"), VI_SUCCESS);
+    EXPECT_EQ(readStb(vi, &stb), VI_SUCCESS);
+    EXPECT_EQ(stb, 0);
+    ASSERT_EQ(Write(vi, "NO:SUCH:COMMAND"), VI_SUCCESS);
+    EXPECT_EQ(readStb(vi, &stb), VI_SUCCESS);
+    EXPECT_EQ(stb, 4);  // the error queue holds an entry
+    ASSERT_EQ(Write(vi, "TRIG:SOUR?"), VI_SUCCESS);
+    std::string text;
+    EXPECT_EQ(Read(vi, 100, &text), VI_SUCCESS);
+    EXPECT_EQ(text, "IMM\n");  // the poll took no reply's place
+    EXPECT_EQ(readStb(vi, nullptr), VI_ERROR_USER_BUF);
+    EXPECT_EQ(visa_.close(vi), VI_SUCCESS);
+    EXPECT_EQ(readStb(vi, &stb), VI_ERROR_INV_OBJECT);
+}
+
 // A clear that gives up while the instrument is stalled still stands: once
 // the instrument goes on, reads discard everything up to its echo. Switched
 // off and on again on its port instead, the instrument is away for writes
 // meanwhile, and the first write after it is back reaches it, the echo
-// awaited on the old link forgotten.
-TEST_F(VisaLibraryTest, AClearThatTimedOutLetsNoLateReplyThrough) {
+// awaited on the old link forgotten. Over VXI-11 the write waits for the
+// instrument to take it, so it times out as well; its late replies are
+// passed over by their call numbers.
+TEST_P(VisaLibraryTest, AClearThatTimedOutLetsNoLateReplyThrough) {
     struct Case {
         const char* what;
         bool restart;
@@ -225,7 +269,7 @@ TEST_F(VisaLibraryTest, AClearThatTimedOutLetsNoLateReplyThrough) {
         ViSession vi = Open("VXI0::24::INSTR");
         ASSERT_EQ(visa_.setAttribute(vi, VI_ATTR_TMO_VALUE, 150), VI_SUCCESS);
         ASSERT_TRUE(sim_.Suspend());
-        ASSERT_EQ(Write(vi, "*IDN?\n"), VI_SUCCESS);
+        ASSERT_EQ(Write(vi, "*IDN?\n"), Vxi11() ? VI_ERROR_TMO : VI_SUCCESS);
         std::string text;
         EXPECT_EQ(Read(vi, 100, &text), VI_ERROR_TMO);
         EXPECT_EQ(visa_.clear(vi), VI_ERROR_TMO);
@@ -244,5 +288,70 @@ TEST_F(VisaLibraryTest, AClearThatTimedOutLetsNoLateReplyThrough) {
         EXPECT_EQ(visa_.close(vi), VI_SUCCESS);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, VisaLibraryTest,
+                         ::testing::Values(StackTransport::kTcp, StackTransport::kVxi11),
+                         TransportName);
+
+// The self-test cancel: a read waits for a reply that a stopped instrument
+// will not give for the read's whole time-out. A device clear from another
+// thread ends that read (it fails) and does not wait behind it; the clear
+// itself gives up within its own time, and the instrument answers again once
+// it goes on. Over VXI-11 the cancel is an abort, which a stopped gateway
+// does not answer either: the link is given up and made again by the next
+// write.
+class VisaCrossThreadClear : public ::testing::TestWithParam<StackTransport> {};
+
+TEST_P(VisaCrossThreadClear, AClearEndsAReadWaitingOnAStoppedInstrument) {
+    constexpr ViUInt32 kReadTimeoutMs = 30000;
+    LiveStack stack(SimArguments(GetParam(), {"--test-time", "60000"}));
+    ASSERT_EQ(stack.Error(), "");
+    RouteTable(stack, GetParam());
+    SharedLibrary library;
+    VisaFunctions visa;
+    ASSERT_TRUE(library.Load(LiveStack::VisaLibraryPath())) << library.Error();
+    ASSERT_TRUE(visa.Bind([&library](const char* name) { return library.Symbol(name); }));
+    ViSession rm = 0, vi = 0;
+    ASSERT_EQ(visa.openDefaultRM(&rm), VI_SUCCESS);
+    ASSERT_EQ(visa.open(rm, LiveStack::kResource, 0, 0, &vi), VI_SUCCESS);
+    ASSERT_EQ(visa.setAttribute(vi, VI_ATTR_TMO_VALUE, kReadTimeoutMs), VI_SUCCESS);
+    ViUInt32 written = 0;
+    ASSERT_EQ(visa.write(vi, reinterpret_cast<const ViByte*>("*TST?"), 5, &written), VI_SUCCESS);
+    std::atomic<bool> done{false};
+    ViStatus readStatus = VI_SUCCESS;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread reader([&] {
+        ViByte reply[100];
+        ViUInt32 got = 0;
+        readStatus = visa.read(vi, reply, sizeof reply, &got);
+        done = true;
+    });
+    EXPECT_TRUE(stack.WaitForLogLine("*TST?", 5000));
+    ASSERT_TRUE(stack.Sim().Suspend());
+    ViStatus clearStatus = VI_SUCCESS;
+    EXPECT_TRUE(ClearUntilDone([&] { clearStatus = visa.clear(vi); }, done));
+    reader.join();
+    const auto waitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count();
+    EXPECT_EQ(readStatus, VI_ERROR_ABORT);
+    EXPECT_EQ(clearStatus, VI_ERROR_TMO);  // the stopped instrument never confirmed it
+    EXPECT_LT(waitedMs, kReadTimeoutMs / 2);
+    ASSERT_TRUE(stack.Sim().Resume());
+    const std::string query = "TRIG:SOUR?";
+    ASSERT_EQ(visa.write(vi, reinterpret_cast<const ViByte*>(query.data()),
+                         static_cast<ViUInt32>(query.size()), &written),
+              VI_SUCCESS);
+    char reply[100] = "";
+    ViUInt32 got = 0;
+    EXPECT_EQ(visa.read(vi, reinterpret_cast<ViByte*>(reply), sizeof reply, &got), VI_SUCCESS);
+    EXPECT_EQ(std::string(reply, got), "IMM\n");  // neither the self test's reply nor the echo
+    EXPECT_EQ(visa.close(vi), VI_SUCCESS);
+    EXPECT_EQ(visa.close(rm), VI_SUCCESS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, VisaCrossThreadClear,
+                         ::testing::Values(StackTransport::kTcp, StackTransport::kVxi11),
+                         TransportName);
 
 }  // namespace

@@ -97,6 +97,7 @@ ViStatus viSetAttribute(ViObject object, ViAttr attribute, ViAttrState value);
 ViStatus viWrite(ViSession session, const ViByte* buffer, ViUInt32 count, ViUInt32* written);
 ViStatus viRead(ViSession session, ViByte* buffer, ViUInt32 count, ViUInt32* read);
 ViStatus viClear(ViSession session);
+ViStatus viReadSTB(ViSession session, ViUInt16* status);
 }
 
 using ViOpenDefaultRMFn = decltype(&viOpenDefaultRM);
@@ -109,6 +110,7 @@ using ViSetAttributeFn = decltype(&viSetAttribute);
 using ViWriteFn = decltype(&viWrite);
 using ViReadFn = decltype(&viRead);
 using ViClearFn = decltype(&viClear);
+using ViReadSTBFn = decltype(&viReadSTB);
 
 // The ten calls, bound from a loaded library. lookup(name) gives the address
 // of a symbol (dlsym, or a SharedLibrary's Function); false when one is missing.
