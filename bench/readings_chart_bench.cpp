@@ -42,6 +42,9 @@ int64_t FillChart(CReadingsChartWnd& chart, int periodMs) {
     chart.show();
     int64_t n = 0;
     for (; n <= CReadingHistory::kKeptMsecs / periodMs; ++n) chart.AddSample(Reading(n, periodMs));
+    // The first pass paints the window just shown; the second runs what that
+    // paint left posted, which is no cost of a reading.
+    QApplication::processEvents();
     QApplication::processEvents();
     return n;
 }
@@ -103,10 +106,22 @@ BENCHMARK(BM_AddReadingAndRepaint)
     ->Iterations(1000)
     ->Unit(benchmark::kMicrosecond);
 
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform says so for every window shown: noise here.
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("does not support propagateSizeHints()"))) return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    previousHandler = qInstallMessageHandler(QuietHandler);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -58,6 +58,9 @@ CReadingsChartWnd::CReadingsChartWnd(CPan1Obj* panel) : QWidget(nullptr), panel_
     timeAxis_->setFormat("hh:mm:ss");
     timeAxis_->setTitleText("Time");
     timeAxis_->setTickCount(8);  // a label each minute and a half of the ten and a half shown
+    // Its labels always fit: measuring each again for a cut on every move of
+    // the axis is time lost.
+    timeAxis_->setTruncateLabels(false);
     valueAxis_ = new QValueAxis(chart_);
     valueAxis_->setTitleText("Reading");
     chart_->addAxis(timeAxis_, Qt::AlignBottom);
@@ -213,6 +216,7 @@ void CReadingsChartWnd::RebuildSeries() {
         colours[c.channel] = series->color();
     }
     traces_->SetChannels(colours);
+    extremes_.Clear();
     for (const ReadingSample& sample : history_.Samples()) AppendToSeries(sample);
     table_->SetChannels(charted_);
     UpdateAxes();
@@ -222,13 +226,17 @@ void CReadingsChartWnd::AppendToSeries(const ReadingSample& sample) {
     for (const ChartChannel& c : charted_) {
         const std::optional<double> value = sample.Element(c.element);
         // Readings the instrument flags (over range) would squash the scale.
-        if (value && !IsFlaggedReading(*value))
-            traces_->Append(c.channel, QPointF(static_cast<qreal>(sample.msecs), *value));
+        if (!value || IsFlaggedReading(*value)) continue;
+        const QPointF point(static_cast<qreal>(sample.msecs), *value);
+        traces_->Append(c.channel, point);
+        extremes_.Add(point);
     }
 }
 
 void CReadingsChartWnd::DropOldPoints(int64_t newest) {
-    traces_->DropBefore(static_cast<qreal>(newest - CReadingHistory::kKeptMsecs));
+    const auto oldest = static_cast<qreal>(newest - CReadingHistory::kKeptMsecs);
+    traces_->DropBefore(oldest);
+    extremes_.DropBefore(oldest);
 }
 
 void CReadingsChartWnd::UpdateAxes() {
@@ -239,15 +247,17 @@ void CReadingsChartWnd::UpdateAxes() {
     // its labels anew costs more than drawing all eight lines.
     const int64_t end = (newest / kTimeStepMsecs + 1) * kTimeStepMsecs;
     const int64_t start = end - CReadingHistory::kKeptMsecs - kTimeStepMsecs;
-    if (timeAxis_->max().toMSecsSinceEpoch() != end ||
-        timeAxis_->min().toMSecsSinceEpoch() != start)
+    if (end != shownEnd_ || start != shownStart_) {
         timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(start),
                             QDateTime::fromMSecsSinceEpoch(end));
+        shownStart_ = start;
+        shownEnd_ = end;
+    }
     // Values: rescaled when a reading leaves the range or the readings fill
     // less than half of it, with a tenth of their span as room each side; a
     // flat line gets room of its own size.
     double low = 0, high = 1;
-    const bool any = traces_->ValueSpan(&low, &high);
+    const bool any = extremes_.Span(&low, &high);
     const double shownLow = valueAxis_->min(), shownHigh = valueAxis_->max();
     const bool outside = low < shownLow || high > shownHigh;
     const bool loose = any && (high - low) < 0.5 * (shownHigh - shownLow);
@@ -259,6 +269,32 @@ void CReadingsChartWnd::UpdateAxes() {
     }
     traces_->SetRanges(static_cast<double>(start), static_cast<double>(end), valueAxis_->min(),
                        valueAxis_->max());
+}
+
+void CReadingsChartWnd::CValueExtremes::Clear() {
+    lows_.clear();
+    highs_.clear();
+}
+
+void CReadingsChartWnd::CValueExtremes::Add(QPointF point) {
+    // A point older than this one and not lower (higher) can never again be
+    // the lowest (highest): this one outlives it.
+    while (!lows_.empty() && lows_.back().y() >= point.y()) lows_.pop_back();
+    lows_.push_back(point);
+    while (!highs_.empty() && highs_.back().y() <= point.y()) highs_.pop_back();
+    highs_.push_back(point);
+}
+
+void CReadingsChartWnd::CValueExtremes::DropBefore(double x) {
+    while (!lows_.empty() && lows_.front().x() < x) lows_.pop_front();
+    while (!highs_.empty() && highs_.front().x() < x) highs_.pop_front();
+}
+
+bool CReadingsChartWnd::CValueExtremes::Span(double* low, double* high) const {
+    if (lows_.empty()) return false;
+    *low = lows_.front().y();
+    *high = highs_.front().y();
+    return true;
 }
 
 void CReadingsChartWnd::SetPaused(bool paused) {

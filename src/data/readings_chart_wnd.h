@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,6 +73,22 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The lowest and highest value drawn, kept as points come and go (the
+    // lines arrive in time order and leave from the oldest), so a reading
+    // costs no pass over ten minutes of points.
+    class CValueExtremes {
+    public:
+        void Clear();
+        void Add(QPointF point);
+        void DropBefore(double x);
+        bool Span(double* low, double* high) const;
+
+    private:
+        // Each holds the points that can still become the extreme, oldest
+        // first: rising values in lows_, falling in highs_.
+        std::deque<QPointF> lows_, highs_;
+    };
+
     void OnChannelChecked(QListWidgetItem* item);
     // Builds the series of the charted channels from the history.
     void RebuildSeries();
@@ -87,6 +104,10 @@ private:
     bool paused_ = false;
     bool refreshing_ = false;
     bool valueScaled_ = false;  // the value axis fits readings, not the empty chart
+    CValueExtremes extremes_;
+    // The time range last given to the axis: asking the axis converts
+    // through the local time zone, which costs a file lookup a call.
+    int64_t shownStart_ = 0, shownEnd_ = 0;
 
     QListWidget* channels_;
     QPushButton* pause_;

@@ -127,6 +127,38 @@ TEST_F(ReadingsChartTest, TenMinutesAreKeptAndFlaggedReadingsAreNotDrawn) {
               "9.91e+37");
 }
 
+TEST_F(ReadingsChartTest, ValueAxisFollowsTheExtremesAsTheyLeaveTheTenMinutes) {
+    Start();
+    panel->scanListText = "100:101";
+    CReadingsChartWnd* chart = OpenChart();
+    ASSERT_NE(chart, nullptr);
+    chart->SetCharted({100});
+    // A reading a minute: a high spike first, a low one next, then minute m
+    // reads m.
+    auto add = [&](int m) {
+        const double value = m == 0 ? 1000 : m == 1 ? -1000 : m;
+        ASSERT_TRUE(chart->AddSample(Sample(kStart + m * kMinute, value)));
+    };
+    for (int m = 0; m <= 10; ++m) add(m);
+    EXPECT_GE(chart->ValueAxis()->max(), 1000.0);
+    EXPECT_LE(chart->ValueAxis()->min(), -1000.0);
+    add(11);  // the high spike is older than ten minutes
+    EXPECT_GT(chart->ValueAxis()->max(), 11.0);
+    EXPECT_LT(chart->ValueAxis()->max(), 200.0);  // a tenth of the span as room
+    EXPECT_LE(chart->ValueAxis()->min(), -1000.0);
+    add(12);  // and the low one
+    EXPECT_GT(chart->ValueAxis()->min(), 0.0);
+    EXPECT_LT(chart->ValueAxis()->min(), 2.0);
+    EXPECT_GT(chart->ValueAxis()->max(), 12.0);
+    EXPECT_LT(chart->ValueAxis()->max(), 20.0);
+    // A pause and resume builds the lines again: the same scale.
+    const double min = chart->ValueAxis()->min(), max = chart->ValueAxis()->max();
+    chart->SetPaused(true);
+    chart->SetPaused(false);
+    EXPECT_EQ(chart->ValueAxis()->min(), min);
+    EXPECT_EQ(chart->ValueAxis()->max(), max);
+}
+
 TEST_F(ReadingsChartTest, AtMostEightChannelsAndPauseHoldsTheChart) {
     Start();
     panel->scanListText = "100:111";
