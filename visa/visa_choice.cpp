@@ -68,6 +68,13 @@ bool SearchFoundNothing(const VisaCandidate& candidate, const std::string& reaso
            reason == candidate.file + ": cannot open shared object file: No such file or directory";
 }
 
+// Our own library absent from its folder: a build tree that was never
+// installed, where the program runs emulated as on a machine without VISA.
+// There is nothing broken to report.
+bool OwnLibraryAbsent(const VisaCandidate& candidate) {
+    return candidate.origin == kOwnOrigin && access(candidate.file.c_str(), F_OK) != 0;
+}
+
 }  // namespace
 
 const char* VisaOrigin(const VisaCandidate& tried, const std::string& loadedFile,
@@ -111,7 +118,7 @@ const VisaCandidate* LoadFirstVisa(
         std::string reason;
         if (load(candidate.file, &reason)) return &candidate;
         searchFoundNothing = SearchFoundNothing(candidate, reason);
-        if (!searchFoundNothing) say("cannot load VISA library " + candidate.file + ": " + reason);
+        if (!searchFoundNothing && !OwnLibraryAbsent(candidate)) say("cannot load VISA library " + candidate.file + ": " + reason);
     }
     return nullptr;
 }

@@ -40,7 +40,8 @@ std::vector<VisaCandidate> VisaLibraryCandidates(const std::string& privateFolde
 
 // Loads the first candidate that loads: load(file, &reason) gives true, or
 // false with the loader's reason. Every failure but a search that found
-// nothing is said through say as "cannot load VISA library FILE: REASON".
+// nothing (or our own library absent from its folder) is said through say as
+// "cannot load VISA library FILE: REASON".
 // The candidate loaded (one of candidates), or null.
 const VisaCandidate* LoadFirstVisa(
     const std::vector<VisaCandidate>& candidates,

@@ -223,6 +223,36 @@ TEST_F(VisaChoiceTest, TheSystemsVisaAsTheLinkerFindsItElseOurs) {
     }
 }
 
+// A build tree holds no private VISA folder: with no system VISA the program
+// runs emulated, and an absent own library is no load failure to report. One
+// that is there but broken is.
+TEST_F(VisaChoiceTest, OurOwnLibraryAbsentIsNoFailureButBrokenIsSaid) {
+    if (void* system = dlopen("libvisa.so", RTLD_NOW | RTLD_LOCAL)) {
+        dlclose(system);
+        GTEST_SKIP() << "this machine has a VISA library of its own";
+    }
+    const std::string cacheFile = root_ + "/ld.so.cache";
+    WriteLinkerCache(cacheFile, {});
+    struct Case {
+        const char* what;
+        bool broken;  // else absent
+    };
+    for (const Case& c : {Case{"absent", false}, Case{"broken", true}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove(OwnVisa());
+        if (c.broken) std::ofstream(OwnVisa()) << "no library\n";
+        SharedLibrary library;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(LoadVisaLibrary(library, {root_ + "/private", cacheFile}));
+        const Lines said = SplitLines(testing::internal::GetCapturedStderr());
+        const Lines expected =
+            c.broken ? Lines{"k5830-sfp: cannot load VISA library " + OwnVisa() + ": " +
+                             LoaderReason(OwnVisa())}
+                     : Lines{};
+        EXPECT_EQ(said, expected);
+    }
+}
+
 TEST_F(VisaChoiceTest, ALibraryOfAnotherMachineTypeIsPassedOver) {
     if (void* system = dlopen("libvisa.so", RTLD_NOW | RTLD_LOCAL)) {
         dlclose(system);
