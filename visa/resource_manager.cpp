@@ -9,7 +9,7 @@ ViStatus ResourceManager::SetAttribute(ViAttr, ViAttrState) { return VI_ERROR_NS
 
 std::vector<std::string> ResourceManager::Search(const std::string& expression) const {
     std::vector<std::string> found;
-    for (const auto& row : table_.Rows())
+    for (const auto& row : table_->Rows())
         if (MatchesVisaExpression(expression, row.name)) found.push_back(row.name);
     return found;
 }

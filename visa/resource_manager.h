@@ -2,6 +2,7 @@
 // manager was opened, and the search over it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,16 +11,17 @@
 
 class ResourceManager : public VisaObject {
 public:
-    explicit ResourceManager(ResourceTable table) : table_(std::move(table)) {}
+    explicit ResourceManager(std::shared_ptr<const ResourceTable> table)
+        : table_(std::move(table)) {}
     ViStatus GetAttribute(ViAttr attribute, void* value) override;
     ViStatus SetAttribute(ViAttr attribute, ViAttrState value) override;
 
-    const ResourceTable& Table() const { return table_; }
+    const ResourceTable& Table() const { return *table_; }
     // The table's resources that match a VISA search expression, in file order.
     std::vector<std::string> Search(const std::string& expression) const;
 
 private:
-    ResourceTable table_;
+    std::shared_ptr<const ResourceTable> table_;  // shared with the process's other managers
 };
 
 // The VISA expression match: '?' is any one character, '*' repeats what

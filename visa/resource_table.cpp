@@ -6,13 +6,11 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
 #include "resource_name.h"
-#include "resource_table_file.h"
 
 namespace {
 
@@ -152,16 +150,6 @@ ResourceTable ResourceTable::FromFile(const std::string& path, std::vector<std::
     ::close(fd);
     if (!reason.empty()) return refuse(reason);
     return Parse(text, errors);
-}
-
-ResourceTable ResourceTable::FromEnvironment() {
-    const std::string path = ResourceTableFile();
-    if (path.empty()) return {};
-    std::vector<std::string> errors;
-    ResourceTable table = FromFile(path, &errors);
-    for (const auto& e : errors)
-        std::fprintf(stderr, "libvisa: resource table %s: %s\n", path.c_str(), e.c_str());
-    return table;
 }
 
 const ResourceRow* ResourceTable::Find(const std::string& resource) const {

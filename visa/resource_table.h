@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -29,9 +30,12 @@ struct ResourceRow {
 
 class ResourceTable {
 public:
-    // Reads the table file ResourceTableFile finds; none gives an empty
+    // The table of the file ResourceTableFile finds; none gives an empty
     // table. Rows that cannot be read are reported on stderr and skipped.
-    static ResourceTable FromEnvironment();
+    // The table is shared in the process: the file is read again only when
+    // its identity, size or time stamps changed (or it was written moments
+    // ago), so the program's manager and its driver's cost one read.
+    static std::shared_ptr<const ResourceTable> FromEnvironment();
     // Reads a table file: a regular file of at most kMaxFileBytes, else an
     // empty table and the reason in errors (as do its bad rows, see Parse).
     static ResourceTable FromFile(const std::string& path, std::vector<std::string>* errors);

@@ -11,6 +11,7 @@ target_sources(visa_resources PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/resource_manager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resource_name.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resource_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/resource_table_cache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/resource_table_file.cpp
 )
 target_include_directories(visa_resources PUBLIC ${CMAKE_CURRENT_LIST_DIR})

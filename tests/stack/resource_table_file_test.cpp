@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,9 +111,64 @@ TEST_F(ResourceTableFileTest, AProgramWithoutTheVariableReadsTheOperatorsTable) 
     ScopedVariable configVariable("XDG_CONFIG_HOME", std::nullopt);
     ScopedVariable namedVariable("K5830_VISA_RESOURCES", std::nullopt);
     Write(".config/k5830-sfp/visa-resources", "VXI0::24::INSTR");
-    const ResourceTable table = ResourceTable::FromEnvironment();
-    ASSERT_EQ(table.Rows().size(), 1u);
-    EXPECT_EQ(table.Rows()[0].name, "VXI0::24::INSTR");
+    const auto table = ResourceTable::FromEnvironment();
+    ASSERT_EQ(table->Rows().size(), 1u);
+    EXPECT_EQ(table->Rows()[0].name, "VXI0::24::INSTR");
+}
+
+// Sets a file's time stamp an hour back, as an operator's table that has lain
+// there a while.
+void Age(const std::string& file) {
+    const auto old = fs::last_write_time(file) - std::chrono::hours(1);
+    fs::last_write_time(file, old);
+}
+
+// The program's manager and its driver's share one read of a table that has
+// lain there a while; any change to the file is read again.
+TEST_F(ResourceTableFileTest, ASettledTableIsReadOnceAndAChangedOneAgain) {
+    ScopedVariable namedVariable("K5830_VISA_RESOURCES", root_ + "/table");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;  // the resource the next open lists
+    };
+    const std::vector<Case> cases{
+        {"unchanged", [] {}, "VXI0::24::INSTR"},
+        // Same size and the old time stamp put back: only the inode's change time moved.
+        {"rewritten in place",
+         [this] {
+             const auto stamp = fs::last_write_time(root_ + "/table");
+             Write("table", "VXI0::25::INSTR");
+             fs::last_write_time(root_ + "/table", stamp);
+         },
+         "VXI0::25::INSTR"},
+        {"replaced by another file",
+         [this] {
+             Age(Write("new", "VXI0::26::INSTR"));
+             fs::rename(root_ + "/new", root_ + "/table");
+         },
+         "VXI0::26::INSTR"},
+        {"written twice this instant",
+         [this] {
+             Write("table", "VXI0::27::INSTR");
+             ASSERT_EQ(ResourceTable::FromEnvironment()->Rows().at(0).name, "VXI0::27::INSTR");
+             Write("table", "VXI0::28::INSTR");
+         },
+         "VXI0::28::INSTR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Age(Write("table", "VXI0::24::INSTR"));
+        const auto first = ResourceTable::FromEnvironment();
+        ASSERT_EQ(first->Rows().size(), 1u);
+        EXPECT_EQ(first->Rows()[0].name, "VXI0::24::INSTR");
+        EXPECT_EQ(ResourceTable::FromEnvironment(), first) << "a settled table is read again";
+        c.change();
+        const auto next = ResourceTable::FromEnvironment();
+        ASSERT_EQ(next->Rows().size(), 1u);
+        EXPECT_EQ(next->Rows()[0].name, c.expected);
+        EXPECT_EQ(next == first, std::string(c.what) == "unchanged");
+    }
 }
 
 }  // namespace
