@@ -21,79 +21,11 @@
 #include "kvd5830_driver.h"
 #include "live_stack.h"
 #include "plain_scpi_client.h"
+#include "round_trips.h"
 #include "platform/shared_library.h"
 #include "sim_process.h"
 
 namespace {
-
-struct Sample {
-    double wall = 0;  // seconds
-    double cpu = 0;   // seconds of this client's CPU
-};
-
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-Sample Time(int count, const std::function<bool()>& op) {
-    auto wall = std::chrono::steady_clock::now();
-    double cpu = ThreadCpuSeconds();
-    for (int i = 0; i < count; ++i)
-        if (!op()) {
-            std::fprintf(stderr, "bench: an operation failed\n");
-            std::exit(1);
-        }
-    Sample s;
-    s.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-    s.cpu = ThreadCpuSeconds() - cpu;
-    return s;
-}
-
-// The pyvisa-py client in a process of its own that stays for the whole run.
-class PyvisaClient {
-public:
-    bool Start(int port) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return false;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            std::string portText = std::to_string(port);
-            execl("/usr/bin/python3", "python3", K5830_PYVISA_BENCH, portText.c_str(), nullptr);
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        to_ = fdopen(in[1], "w");
-        from_ = fdopen(out[0], "r");
-        char line[64] = "";
-        return fgets(line, sizeof line, from_) && std::strncmp(line, "ready", 5) == 0;
-    }
-    Sample Run(const char* op, int count) {
-        std::fprintf(to_, "%s %d\n", op, count);
-        std::fflush(to_);
-        Sample s;
-        if (std::fscanf(from_, "%lf %lf", &s.wall, &s.cpu) != 2) {
-            std::fprintf(stderr, "bench: the pyvisa-py client stopped\n");
-            std::exit(1);
-        }
-        return s;
-    }
-    ~PyvisaClient() {
-        if (to_) std::fclose(to_);
-        if (from_) std::fclose(from_);
-    }
-
-private:
-    pid_t pid_ = -1;
-    FILE* to_ = nullptr;
-    FILE* from_ = nullptr;
-};
 
 struct Operation {
     const char* name;
@@ -101,16 +33,6 @@ struct Operation {
     int count;
     bool fifo;  // the FIFO is filled before each batch
 };
-
-int EnvInt(const char* name, int fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::max(1, std::atoi(v)) : fallback;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 
@@ -181,7 +103,7 @@ int main() {
 
     PlainScpiClient plain;
     PyvisaClient pyvisa;
-    if (!plain.Connect(sim.Port()) || !pyvisa.Start(sim.Port())) {
+    if (!plain.Connect(sim.Port()) || !pyvisa.Start(K5830_PYVISA_BENCH, std::to_string(sim.Port()))) {
         std::fprintf(stderr, "bench: a client could not connect\n");
         return 1;
     }

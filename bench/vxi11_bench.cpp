@@ -22,6 +22,7 @@
 #include "kvd5830_driver.h"
 #include "live_stack.h"
 #include "platform/shared_library.h"
+#include "round_trips.h"
 #include "sim_process.h"
 #include "visa_api.h"
 
@@ -29,83 +30,6 @@ namespace {
 
 constexpr const char* kIdentity = "MARROWAY-KELTIC,K5830";
 constexpr int kTimeoutMs = 5000;
-
-struct Sample {
-    double wall = 0;  // seconds
-    double cpu = 0;   // seconds of this client's CPU
-};
-
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-Sample Time(int count, const std::function<bool()>& query) {
-    auto wall = std::chrono::steady_clock::now();
-    double cpu = ThreadCpuSeconds();
-    for (int i = 0; i < count; ++i)
-        if (!query()) {
-            std::fprintf(stderr, "vxi11 bench: a query failed\n");
-            std::exit(1);
-        }
-    Sample s;
-    s.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-    s.cpu = ThreadCpuSeconds() - cpu;
-    return s;
-}
-
-// The pyvisa-py client (pyvisa_bench.py) in a process of its own.
-class PyvisaClient {
-public:
-    bool Start(const std::string& resource) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return false;
-        pid_t pid = fork();
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            close(in[1]);
-            close(out[0]);
-            execl("/usr/bin/python3", "python3", K5830_PYVISA_BENCH, resource.c_str(), nullptr);
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        to_ = fdopen(in[1], "w");
-        from_ = fdopen(out[0], "r");
-        char line[64] = "";
-        return fgets(line, sizeof line, from_) && std::strncmp(line, "ready", 5) == 0;
-    }
-    Sample Run(int count) {
-        std::fprintf(to_, "idn %d\n", count);
-        std::fflush(to_);
-        Sample s;
-        if (std::fscanf(from_, "%lf %lf", &s.wall, &s.cpu) != 2) {
-            std::fprintf(stderr, "vxi11 bench: the pyvisa-py client stopped\n");
-            std::exit(1);
-        }
-        return s;
-    }
-    ~PyvisaClient() {
-        if (to_) std::fclose(to_);
-        if (from_) std::fclose(from_);
-    }
-
-private:
-    FILE* to_ = nullptr;
-    FILE* from_ = nullptr;
-};
-
-int EnvInt(const char* name, int fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::max(1, std::atoi(v)) : fallback;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 }  // namespace
 
@@ -160,7 +84,7 @@ int main() {
     lxi_init();
     const int lxi = lxi_connect("127.0.0.1", 0, "inst0", kTimeoutMs, VXI11);
     PyvisaClient pyvisa;
-    if (lxi < 0 || !pyvisa.Start("TCPIP0::127.0.0.1::inst0::INSTR")) {
+    if (lxi < 0 || !pyvisa.Start(K5830_PYVISA_BENCH, "TCPIP0::127.0.0.1::inst0::INSTR")) {
         std::fprintf(stderr,
                      "vxi11 bench: liblxi or pyvisa-py cannot reach the portmapper "
                      "on 127.0.0.1:111\n");
@@ -198,7 +122,7 @@ int main() {
         for (int b = 0; b < kBatches; ++b)
             for (size_t k = 0; k < n; ++k) {
                 const size_t c = (k + static_cast<size_t>(b)) % n;
-                Sample s = c < clients.size() ? Time(batch, clients[c].second) : pyvisa.Run(batch);
+                Sample s = c < clients.size() ? Time(batch, clients[c].second) : pyvisa.Run("idn", batch);
                 total[c].wall += s.wall;
                 total[c].cpu += s.cpu;
             }
