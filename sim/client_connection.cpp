@@ -21,19 +21,9 @@ ClientConnection::~ClientConnection() { ::close(fd_); }
 // so that such a client neither piles up messages nor keeps others waiting
 // (the rest is still there on the next round).
 bool ClientConnection::Receive(Clock::time_point now) {
-    char chunk[65536];
-    for (int round = 0; round < kChunksPerRound && session_.WantsInput(); ++round) {
-        ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (got > 0) {
-            if (!session_.Append(chunk, static_cast<size_t>(got), now)) return false;
-            if (static_cast<size_t>(got) < sizeof chunk) return true;
-            continue;
-        }
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-        return false;  // closed or reset
-    }
-    return true;
+    return ReceiveNow(
+        fd_, kChunksPerRound, [this] { return session_.WantsInput(); },
+        [this, now](const char* data, size_t size) { return session_.Append(data, size, now); });
 }
 
 bool ClientConnection::Flush() {

@@ -48,3 +48,20 @@ ssize_t SendNow(int fd, const char* data, size_t size) {
     }
     return static_cast<ssize_t>(sent);
 }
+
+bool ReceiveNow(int fd, int rounds, const std::function<bool()>& more,
+                const std::function<bool(const char* data, size_t size)>& take) {
+    char chunk[65536];
+    for (int round = 0; round < rounds && more(); ++round) {
+        const ssize_t got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got > 0) {
+            if (!take(chunk, static_cast<size_t>(got))) return false;
+            if (static_cast<size_t>(got) < sizeof chunk) return true;
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        return false;  // closed or reset
+    }
+    return true;
+}

@@ -18,20 +18,13 @@ RpcConnection::RpcConnection(int fd, size_t maxRecord)
 RpcConnection::~RpcConnection() { ::close(fd_); }
 
 bool RpcConnection::Receive(Clock::time_point now) {
-    char chunk[65536];
-    for (int round = 0; round < kChunksPerRound; ++round) {
-        ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (got > 0) {
+    return ReceiveNow(
+        fd_, kChunksPerRound, [] { return true; },
+        [this, now](const char* data, size_t size) {
             lastArrival_ = now;
-            reader_.Append(chunk, static_cast<size_t>(got));
-            if (static_cast<size_t>(got) < sizeof chunk) return true;
-            continue;
-        }
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-        return false;  // closed or reset
-    }
-    return true;
+            reader_.Append(data, size);
+            return true;
+        });
 }
 
 bool RpcConnection::Send(const std::string& reply) {
