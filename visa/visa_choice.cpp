@@ -68,13 +68,6 @@ bool SearchFoundNothing(const VisaCandidate& candidate, const std::string& reaso
            reason == candidate.file + ": cannot open shared object file: No such file or directory";
 }
 
-// Our own library absent from its folder: a build tree that was never
-// installed, where the program runs emulated as on a machine without VISA.
-// There is nothing broken to report.
-bool OwnLibraryAbsent(const VisaCandidate& candidate) {
-    return candidate.origin == kOwnOrigin && access(candidate.file.c_str(), F_OK) != 0;
-}
-
 }  // namespace
 
 const char* VisaOrigin(const VisaCandidate& tried, const std::string& loadedFile,
@@ -104,7 +97,10 @@ std::vector<VisaCandidate> VisaLibraryCandidates(const std::string& privateFolde
     }
     if (unversioned) candidates.push_back({unversioned->path, kSystemOrigin, false, true});
     if (highest) candidates.push_back({highest->path, kSystemOrigin});
-    if (!privateFolder.empty()) candidates.push_back({OwnVisaLibrary(privateFolder), kOwnOrigin});
+    // A build tree that was never installed has no own library: nothing to
+    // try, and nothing broken to report.
+    if (!privateFolder.empty() && access(OwnVisaLibrary(privateFolder).c_str(), F_OK) == 0)
+        candidates.push_back({OwnVisaLibrary(privateFolder), kOwnOrigin});
     return candidates;
 }
 
@@ -118,7 +114,7 @@ const VisaCandidate* LoadFirstVisa(
         std::string reason;
         if (load(candidate.file, &reason)) return &candidate;
         searchFoundNothing = SearchFoundNothing(candidate, reason);
-        if (!searchFoundNothing && !OwnLibraryAbsent(candidate)) say("cannot load VISA library " + candidate.file + ": " + reason);
+        if (!searchFoundNothing) say("cannot load VISA library " + candidate.file + ": " + reason);
     }
     return nullptr;
 }

@@ -32,16 +32,16 @@ const char* VisaOrigin(const VisaCandidate& tried, const std::string& loadedFile
                        const std::string& privateFolder);
 
 // The files to try in order; privateFolder is the folder that holds our
-// driver library (empty: no own VISA to fall back to), cache what the linker
-// cache lists (ReadLinkerCache). Cached files of another machine type, or
-// gone since, are left out as the linker leaves them.
+// driver library (empty, or without our VISA as in a build tree: none to fall
+// back to), cache what the linker cache lists (ReadLinkerCache). Cached files
+// of another machine type, or gone since, are left out as the linker leaves
+// them.
 std::vector<VisaCandidate> VisaLibraryCandidates(const std::string& privateFolder,
                                                  const std::vector<LinkerCacheEntry>& cache);
 
 // Loads the first candidate that loads: load(file, &reason) gives true, or
 // false with the loader's reason. Every failure but a search that found
-// nothing (or our own library absent from its folder) is said through say as
-// "cannot load VISA library FILE: REASON".
+// nothing is said through say as "cannot load VISA library FILE: REASON".
 // The candidate loaded (one of candidates), or null.
 const VisaCandidate* LoadFirstVisa(
     const std::vector<VisaCandidate>& candidates,
