@@ -76,23 +76,23 @@ void InstrumentSession::Clear() {
 }
 
 bool InstrumentSession::Emit(const std::string& bytes) {
-    if (!bytes.empty()) lineOpen_ = bytes.back() != '\n';
     output_ += bytes;
-    emitted_ += bytes.size();
-    if (!bytes.empty() && !lineOpen_) replyEnds_.push_back(emitted_);
-    return output_.size() - taken_ <= kMaxOutput;
+    return Emitted(bytes.size());
 }
 
 // A reply to an empty output becomes the output as it is, without a copy.
 bool InstrumentSession::Emit(std::string&& bytes) {
     if (!output_.empty()) return Emit(bytes);
-    const size_t size = bytes.size();
     output_.swap(bytes);
     taken_ = 0;
+    return Emitted(output_.size());
+}
+
+bool InstrumentSession::Emitted(size_t size) {
     if (size) lineOpen_ = output_.back() != '\n';
     emitted_ += size;
     if (size && !lineOpen_) replyEnds_.push_back(emitted_);
-    return output_.size() <= kMaxOutput;
+    return output_.size() - taken_ <= kMaxOutput;
 }
 
 void InstrumentSession::Take(size_t count) {

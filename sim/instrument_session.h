@@ -60,8 +60,6 @@ public:
     Clock::time_point BusyUntil() const { return endless_ ? nextPiece_ : busyUntil_; }
     // Messages wait that the next round can run.
     bool Runnable() const { return !Busy() && !queued_.empty(); }
-    // Messages wait or a reply is held: a reader can still expect output.
-    bool Pending() const { return Busy() || !queued_.empty(); }
     // Input is taken while the waiting messages are few, or while a reply is
     // held (so that a flood then reaches kMaxQueued and is cut off).
     bool WantsInput() const { return busy_ || queuedBytes_ < kReadAhead; }
@@ -86,6 +84,8 @@ private:
     bool ApplyFault(ReplyFault fault, std::string* reply, Clock::time_point now);
     bool Emit(const std::string& bytes);  // false past kMaxOutput
     bool Emit(std::string&& bytes);
+    // The bookkeeping of size bytes just put at the end of the output.
+    bool Emitted(size_t size);
 
     InstrumentModel* model_;
     MessageLog* log_;

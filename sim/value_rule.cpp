@@ -150,13 +150,13 @@ int ValueRule::Apply(const std::string& raw, std::string* kept) const {
             return 0;
         case Kind::kNumber:
         case Kind::kInteger:
-            return ApplyNumber(text, kept);
+            return ApplyNumber(text, upper, kept);
     }
     return -224;
 }
 
-int ValueRule::ApplyNumber(const std::string& text, std::string* kept) const {
-    const std::string upper = ToUpper(text);
+int ValueRule::ApplyNumber(const std::string& text, const std::string& upper,
+                           std::string* kept) const {
     double value = 0;
     if (upper == "MIN" || upper == "MINIMUM") {
         value = min_;

@@ -27,7 +27,8 @@ public:
 
 private:
     enum class Kind { kAny, kWords, kNumber, kInteger, kBoolean };
-    int ApplyNumber(const std::string& text, std::string* kept) const;
+    // upper: text in upper case, as the caller has it already.
+    int ApplyNumber(const std::string& text, const std::string& upper, std::string* kept) const;
 
     Kind kind_ = Kind::kAny;
     std::vector<Mnemonic> words_;

@@ -247,7 +247,6 @@ bool Vxi11Server::Dispatch(Connection& c, const std::string& record, Clock::time
             Args<Create_LinkParms> a(record, call, (xdrproc_t)xdr_Create_LinkParms,
                                      Vxi11Server::kCreateLinkLengthWord);
             if (!a.Ok()) return garbage();
-            w.clientId = a.value.clientId;
             w.lockDevice = a.value.lockDevice != 0;
             w.flags = w.lockDevice ? VXI11_FLAG_WAITLOCK : 0;
             w.lockDeadline = After(now, a.value.lock_timeout);

@@ -60,7 +60,6 @@ private:
         char termChar = 0;
         std::string data;  // device_write's data, create_link's device name
         bool lockDevice = false;
-        long clientId = 0;
     };
     struct Connection {
         Connection(int fd, bool abort) : rpc(fd, kMaxRecord), abortChannel(abort) {}
