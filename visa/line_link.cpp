@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "deadline.h"
+
 namespace {
 
 // The line a table resource's instrument takes as a device clear; it answers
@@ -11,12 +13,6 @@ namespace {
 constexpr const char* kClearLine = "&DCL";
 
 using Clock = std::chrono::steady_clock;
-
-int RemainingMs(Clock::time_point deadline) {
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
 
 }  // namespace
 

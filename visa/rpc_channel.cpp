@@ -10,6 +10,8 @@
 #include <cstring>
 #include <random>
 
+#include "deadline.h"
+
 #include <arpa/inet.h>
 
 namespace {
@@ -22,13 +24,6 @@ constexpr uint32_t kLastFragment = 0x80000000u;
 constexpr size_t kMaxRecord = (1u << 20) + 4096;
 constexpr size_t kFirstCallBuffer = 1024;
 constexpr size_t kReceiveChunk = 65536;
-
-int RemainingMs(Clock::time_point deadline, bool forever) {
-    if (forever) return -1;
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
 
 opaque_auth NoAuth() { return opaque_auth{AUTH_NONE, nullptr, 0}; }
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "deadline.h"
 #include "tcp_link.h"
 #include "vxi11.h"
 #include "vxi11_read_reply.h"
@@ -40,13 +41,6 @@ int RpcWaitMs(int ms) {
 
 // The io_timeout of a call: the session's time-out, or the longest there is.
 u_long IoTimeout(int ms) { return ms < 0 ? 0xFFFFFFFFul : static_cast<u_long>(ms); }
-
-int RemainingMs(Clock::time_point deadline, bool forever) {
-    if (forever) return -1;
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
 
 template <typename T>
 xdrproc_t Xdr(bool_t (*routine)(XDR*, T*)) {
@@ -175,7 +169,7 @@ ViStatus Vxi11Link::Open(int timeoutMs) {
     cancelled_ = false;
     cutShort_ = false;
     ViStatus status = OpenChannels(timeoutMs);
-    if (status != VI_SUCCESS) CloseChannels();
+    if (status != VI_SUCCESS) Close();
     return status;
 }
 
@@ -221,7 +215,7 @@ ViStatus Vxi11Link::OpenChannels(int timeoutMs) {
     return VI_SUCCESS;
 }
 
-void Vxi11Link::CloseChannels() {
+void Vxi11Link::Close() {
     if (core_.IsOpen() && !dropped_) {  // the host lets the link go; its answer is not awaited
         Device_Link link = linkId_;
         core_.Send(destroy_link, Xdr(xdr_Device_Link), &link);
@@ -231,8 +225,6 @@ void Vxi11Link::CloseChannels() {
     abort_.Close();
     core_.Close();
 }
-
-void Vxi11Link::Close() { CloseChannels(); }
 
 ViStatus Vxi11Link::Write(const ViByte* data, ViUInt32 count, const LinkIo& io) {
     const bool forever = io.timeoutMs < 0;

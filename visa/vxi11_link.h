@@ -38,7 +38,6 @@ private:
                   void* reply, int timeoutMs);
     ViStatus OpenChannels(int timeoutMs);
     void SendAbort();
-    void CloseChannels();
 
     const std::string host_;
     const std::string port_;
