@@ -31,6 +31,7 @@
 #include "instrument/report_instr_status.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
+#include "platform/modal_dialog.h"
 #include "platform/modal_scope.h"
 #include "resources/app_ids.h"
 #include "resources/string_table.h"
@@ -466,10 +467,7 @@ void CMainWnd::OnSelfTest() {
             selfTestJob_ = std::make_shared<SelfTestJob>();
             CSelfTestWaitDlg waitDlg(this, selfTestJob_->done);
             selfTestWorker_ = std::thread(SelfTestWorker, selfTestJob_, instrument);
-            {
-                const CModalScope open;
-                waitDlg.exec();
-            }
+            ExecModal(waitDlg);
             // Collect a worker that has finished; a cancelled one goes on.
             if (selfTestJob_->done->load()) FinishSelfTestWorker();
             ShowMessage(SelfTestText());
@@ -525,8 +523,7 @@ void CMainWnd::OnAbout() {
     PauseBackgroundReading();
     {
         CAboutDlg about(this);
-        const CModalScope open;
-        about.exec();
+        ExecModal(about);
     }
     ResumeBackgroundReading();
 }

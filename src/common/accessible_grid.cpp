@@ -29,6 +29,10 @@ QRect CAccessibleGrid::CellRect(int row, int column) const {
 
 void CAccessibleGrid::Drawn(const QRect& rect) {
     if (geometry() != rect) setGeometry(rect);
+    // Without a screen reader nobody hears the changes: the main panel paints
+    // its grid on every tick, so the texts are not made twice for nothing.
+    // The first paint after a reader connects tells what changed meanwhile.
+    if (!QAccessible::isActive()) return;
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
     QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
     int first = -1, last = -1;

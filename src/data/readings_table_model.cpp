@@ -14,8 +14,6 @@ void CReadingsTableModel::SetChannels(const std::vector<ChartChannel>& channels)
     endResetModel();
 }
 
-void CReadingsTableModel::Reload() { SetChannels(std::vector<ChartChannel>(channels_)); }
-
 void CReadingsTableModel::SampleAdded(size_t dropped) {
     const int drop = std::min(static_cast<int>(dropped), rows_);
     if (drop > 0) {

@@ -22,8 +22,6 @@ public:
     void SetChannels(const std::vector<ChartChannel>& channels);
     // The history gained its newest sample after losing dropped old ones.
     void SampleAdded(size_t dropped);
-    // The history changed in ways the rows do not follow (resumed, cleared).
-    void Reload();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -20,11 +20,6 @@ QString SaveWholeFile(const QString& path, const std::function<bool(QIODevice*)>
     return QString();
 }
 
-QString SaveWholeFile(const QString& path, const QByteArray& bytes) {
-    return SaveWholeFile(
-        path, [&bytes](QIODevice* device) { return device->write(bytes) == bytes.size(); });
-}
-
 QString WithDefaultExtension(const QString& path, const QString& extension) {
     return QFileInfo(path).suffix().isEmpty() ? path + "." + extension : path;
 }

@@ -3,7 +3,6 @@
 // failure leaves neither a partial file nor a changed old one.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -14,7 +13,6 @@ class QWidget;
 
 // Empty when the file was written; otherwise why not, for the operator.
 QString SaveWholeFile(const QString& path, const std::function<bool(QIODevice*)>& write);
-QString SaveWholeFile(const QString& path, const QByteArray& bytes);
 
 // path with extension added when its name has none.
 QString WithDefaultExtension(const QString& path, const QString& extension);

@@ -48,18 +48,6 @@ const std::deque<QPointF>* CStripTraces::Points(int channel) const {
     return found == traces_.end() ? nullptr : &found->second.points;
 }
 
-bool CStripTraces::ValueSpan(double* low, double* high) const {
-    bool any = false;
-    for (const auto& [channel, trace] : traces_) {
-        for (const QPointF& point : trace.points) {
-            if (!any || point.y() < *low) *low = point.y();
-            if (!any || point.y() > *high) *high = point.y();
-            any = true;
-        }
-    }
-    return any;
-}
-
 void CStripTraces::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
     if (area_.isEmpty()) return;
     ++paints_;

@@ -29,8 +29,6 @@ public:
     // Drops the points of every channel left of x.
     void DropBefore(double x);
     const std::deque<QPointF>* Points(int channel) const;
-    // The lowest and highest value held; false when none is.
-    bool ValueSpan(double* low, double* high) const;
     // The chart's plot area moved or changed size.
     void PlotAreaChanged();
 

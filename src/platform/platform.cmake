@@ -6,5 +6,6 @@ target_sources(k5830_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/tick_count.cpp
 )
 target_sources(k5830_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/modal_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_message_box.cpp
 )

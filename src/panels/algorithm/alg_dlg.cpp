@@ -19,7 +19,7 @@
 #include "panels/algorithm/download_dlg.h"
 #include "panels/algorithm/var_dlg.h"
 #include "platform/message_box.h"
-#include "platform/modal_scope.h"
+#include "platform/modal_dialog.h"
 #include "platform/qt_file_chooser.h"
 #include "resources/alg_ids.h"
 #include "resources/string_table.h"
@@ -171,7 +171,7 @@ void CAlgDlg::SaveFile() {
 
 bool CAlgDlg::AskDownload(std::string* name, std::string* swapSize, bool* doUpdate) {
     CDownloadDlg dlg(this, panel_ ? panel_->algName : std::string(), true);
-    if (const CModalScope open; dlg.exec() != QDialog::Accepted) return false;
+    if (ExecModal(dlg) != QDialog::Accepted) return false;
     *name = dlg.algName;
     *swapSize = dlg.swapSize;
     *doUpdate = dlg.doUpdate;
@@ -209,12 +209,10 @@ void CAlgDlg::DownLoadFile() {
 
 void CAlgDlg::ScalarVars() {
     CScalarVarDlg dlg(this, panel_ ? panel_->algName : std::string());
-    const CModalScope open;
-    dlg.exec();
+    ExecModal(dlg);
 }
 
 void CAlgDlg::ArrayVars() {
     CArrayVarDlg dlg(this, panel_ ? panel_->algName : std::string());
-    const CModalScope open;
-    dlg.exec();
+    ExecModal(dlg);
 }

@@ -14,7 +14,7 @@
 #include "instrument/instr_obj.h"
 #include "panels/config/sour_obj.h"
 #include "platform/message_box.h"
-#include "platform/modal_scope.h"
+#include "platform/modal_dialog.h"
 #include "resources/config_ids.h"
 #include "resources/sens_sour_ids.h"
 #include "resources/string_table.h"
@@ -208,8 +208,7 @@ bool CSourDlg::AwaitRunningCalibration() {
     if (!running) return true;
     {
         CCalWaitDlg wait(this, running->DoneFlag());
-        const CModalScope open;
-        wait.exec();
+        ExecModal(wait);
     }
     return !Obj()->calibration.Running();
 }
@@ -233,10 +232,7 @@ void CSourDlg::RunCalibration(const std::string& command, bool selfCal) {
         auto job = std::make_shared<CCalJob>(command);
         CCalWaitDlg wait(this, job->DoneFlag());
         Obj()->calibration.Start(job, instrument);
-        {
-            const CModalScope open;
-            wait.exec();
-        }
+        ExecModal(wait);
         if (!job->TakeResult(result)) {
             timeoutBack.leftToWorker = true;
             return;
