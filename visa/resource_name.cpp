@@ -3,18 +3,12 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <vector>
 
 #include "visa_api.h"
 
 namespace {
-
-bool IsDigits(const std::string& text, size_t from, size_t to) {
-    if (from >= to) return false;
-    for (size_t i = from; i < to; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-    return true;
-}
 
 // A host name or IPv4 address: letters, digits, '-', '_' and '.'; an IPv6
 // address (given in brackets) also ':'.
@@ -26,12 +20,6 @@ bool IsHost(const std::string& host, bool bracketed) {
         if (!ok) return false;
     }
     return true;
-}
-
-bool IsPort(const std::string& text) {
-    if (text.size() > 5 || !IsDigits(text, 0, text.size())) return false;
-    long value = std::stol(text);
-    return value >= 1 && value <= 65535;
 }
 
 // Splits text at each "::".
@@ -47,6 +35,20 @@ std::vector<std::string> Parts(const std::string& text) {
 }
 
 }  // namespace
+
+std::string Lower(const std::string& text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+bool IsDecimalPort(const std::string& text) {
+    if (text.empty() || text.size() > 5) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return value >= 1 && value <= 65535;
+}
 
 bool IsDeviceName(const std::string& name) {
     if (name.empty() || name.size() > 255 || name.find("::") != std::string::npos) return false;
@@ -71,9 +73,7 @@ std::string HostDeviceName(const std::string& name) {
         return false;
     };
     if (!standard("inst", 4, 1) && !standard("gpib", 4, 3)) return name;
-    std::string lower(name);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
+    return Lower(name);
 }
 
 bool ParseTcpipResource(const std::string& name, ResourceRow* row) {
@@ -104,7 +104,7 @@ bool ParseTcpipResource(const std::string& name, ResourceRow* row) {
     parsed.host = host;
     parsed.interfaceType = VI_INTF_TCPIP;
     if (strcasecmp(kind.c_str(), "SOCKET") == 0) {
-        if (rest.size() != 2 || !IsPort(rest[0])) return false;
+        if (rest.size() != 2 || !IsDecimalPort(rest[0])) return false;
         parsed.transport = Transport::kSocket;
         parsed.port = rest[0];
     } else if (strcasecmp(kind.c_str(), "INSTR") == 0) {

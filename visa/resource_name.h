@@ -11,6 +11,12 @@
 // The device of a VXI-11 host when a resource names none.
 constexpr const char* kDefaultDeviceName = "inst0";
 
+// text in lower case (ASCII): resource names and device names compare so.
+std::string Lower(const std::string& text);
+// A port in decimal digits only, 1 to 65535: the name goes to the resolver
+// as written.
+bool IsDecimalPort(const std::string& text);
+
 // Fills row (name, transport, host, port or device, interface type TCPIP)
 // from a TCPIP resource name; false when the name is not one.
 bool ParseTcpipResource(const std::string& name, ResourceRow* row);

@@ -14,21 +14,6 @@
 
 namespace {
 
-std::string Lower(const std::string& text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
-// A port in decimal digits only: the name goes to the resolver as written.
-bool IsDecimalPort(const std::string& text) {
-    if (text.empty() || text.size() > 5) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    return value >= 1 && value <= 65535;
-}
-
 bool ParseNumber(const std::string& text, long min, long max, long* out) {
     if (text.empty()) return false;
     char* end = nullptr;
