@@ -52,22 +52,23 @@ std::string Fill(const std::string& format, const char* text) {
 
 void ReportQueuedErrors(CInstrObj* instrument) {
     if (!instrument) return;
-    int32_t code = 0;
-    const char* text = instrument->ErrorQuery(code);
-    while (code != 0) {
-        // Copied before the box: the next operation on the instrument
-        // overwrites the text.
-        const std::string message = QueuedErrorMessage(text);
+    TakeQueuedErrors(*instrument, [](const std::string& message) {
         Beep();
         ShowMessage(message);
-        text = instrument->ErrorQuery(code);
-    }
+    });
 }
 
 }  // namespace
 
-std::string QueuedErrorMessage(const char* text) {
-    return Fill(LoadString(kQueuedErrorString), text);
+void TakeQueuedErrors(CInstrObj& instrument, const std::function<void(const std::string&)>& take) {
+    int32_t code = 0;
+    const char* text = instrument.ErrorQuery(code);
+    while (code != 0) {
+        // Copied before it is handed on: the next operation on the
+        // instrument overwrites the text.
+        take(Fill(LoadString(kQueuedErrorString), text));
+        text = instrument.ErrorQuery(code);
+    }
 }
 
 void ReportInstrStatus(int32_t status) {

@@ -16,9 +16,10 @@ class CInstrObj;
 // Then asks the main window to poll more slowly (the slowdown hook).
 void ReportInstrStatus(int32_t status);
 
-// A queued error's text as the report shows it ("Instrument reports error:
-// ...").
-std::string QueuedErrorMessage(const char* text);
+// Reads the instrument's error queue to its end, handing each error to take
+// as the report words it ("Instrument reports error: ..."), before the next
+// is read. A query that fails reads as no error and ends the loop.
+void TakeQueuedErrors(CInstrObj& instrument, const std::function<void(const std::string&)>& take);
 
 // The instrument whose error queue and status texts are read; none: only
 // the fixed messages are shown.

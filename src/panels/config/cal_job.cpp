@@ -8,21 +8,6 @@ namespace {
 
 constexpr int kNormalTimeoutMs = 30000;
 
-// The errors a failed calibration left in the instrument's queue, one line
-// each as the report words them. Read out with the failure: left queued,
-// they would be blamed on the next command.
-std::string TakeQueuedErrors(CInstrObj& instrument) {
-    // A query that fails reads as code 0 and ends the loop.
-    std::string lines;
-    int32_t code = 0;
-    const char* text = instrument.ErrorQuery(code);
-    while (code != 0) {
-        lines += "\n" + QueuedErrorMessage(text);
-        text = instrument.ErrorQuery(code);
-    }
-    return lines;
-}
-
 }  // namespace
 
 void CCalJob::Run(CInstrObj& instrument) {
@@ -37,10 +22,12 @@ void CCalJob::Run(CInstrObj& instrument) {
         }
     } catch (const InstrFailure&) {
         // Not reported on its own: the failure box tells it, with the errors
-        // the instrument queued for it.
+        // the instrument queued for it, read out now (left queued, they would
+        // be blamed on the next command).
         result = kCalFailed;
         if (instrument.TakeLastStatus() == kStatusErrorQueue)
-            result += TakeQueuedErrors(instrument);
+            TakeQueuedErrors(instrument,
+                             [&result](const std::string& message) { result += "\n" + message; });
     }
     if (Finish(std::move(result))) {
         // Nobody waits for this job any more: the panel left the long
